@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "platform/json.hpp"
+
+namespace kb {
+
+/// The player profile record sent to the online services. Plain data: its JSON text has
+/// exactly the members poin, nickname, playerid, in that order, without white space.
+struct MoxtelGameData {
+  int poin = 0;
+  std::string nickname;
+  std::string playerid;
+};
+
+void writeRecord(Json& out, const MoxtelGameData& data);
+bool readRecord(const Json& in, MoxtelGameData& data);
+
+}  // namespace kb

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "platform/type_registry.hpp"
+
+namespace kb {
+
+/// On start, stores `actionToSet` as the current story action.
+class SceneActionSetter : public Component {
+ public:
+  static void describe(TypeBuilder<SceneActionSetter>& t);
+  std::string actionToSet;
+
+ protected:
+  void start() override;
+};
+
+}  // namespace kb

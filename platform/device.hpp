@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace kb {
+
+/// The device and the app: display size, render resolution, links opened, quit requests.
+/// Headless runs record what the game asked for; a window backend acts on it.
+class Device {
+ public:
+  int displayWidth() const { return displayWidth_; }
+  int displayHeight() const { return displayHeight_; }
+  void setDisplay(int width, int height);
+
+  int resolutionWidth() const { return resolutionWidth_; }
+  int resolutionHeight() const { return resolutionHeight_; }
+  bool fullscreen() const { return fullscreen_; }
+  /// Sets the size of the render target; the picture is scaled to the display.
+  void setResolution(int width, int height, bool fullscreen);
+
+  void openUrl(const std::string& url);
+  const std::vector<std::string>& openedUrls() const { return urls_; }
+  void quit();
+  bool quitRequested() const { return quit_; }
+
+  /// True on a phone build; desktop and headless runs are not mobile unless told so.
+  bool mobile() const { return mobile_; }
+  void setMobile(bool mobile) { mobile_ = mobile; }
+  /// True while running inside development tooling rather than as a shipped app.
+  bool editor() const { return editor_; }
+  void setEditor(bool editor) { editor_ = editor; }
+  const std::string& appVersion() const { return version_; }
+  void setAppVersion(std::string version) { version_ = std::move(version); }
+
+ private:
+  int displayWidth_ = 2340;
+  int displayHeight_ = 1080;
+  int resolutionWidth_ = 2340;
+  int resolutionHeight_ = 1080;
+  bool fullscreen_ = true;
+  bool quit_ = false;
+  bool mobile_ = false;
+  bool editor_ = false;
+  std::string version_ = "1.0";
+  std::vector<std::string> urls_;
+};
+
+}  // namespace kb

@@ -1,0 +1,551 @@
+#include "platform/engine.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/colliders.hpp"
+#include "platform/component.hpp"
+#include "platform/log.hpp"
+
+namespace kb {
+namespace {
+
+// Waits and fixed steps compare times with this slack, so that 90 frames of 1/60 s count
+// as the 1.5 s they mean even when the sum rounds a hair low.
+constexpr double kTimeSlack = 1e-6;
+
+class ScopeResolver : public RefResolver {
+ public:
+  explicit ScopeResolver(const std::vector<GameObject*>& roots) : roots_(roots) {}
+  GameObject* resolve(std::string_view path) const override {
+    for (GameObject* r : roots_)
+      if (GameObject* o = byName(r, path)) return o;
+    if (path.find('/') == std::string_view::npos) return nullptr;
+    std::size_t slash = path.find('/');
+    for (GameObject* r : roots_)
+      if (r->name() == path.substr(0, slash))
+        if (GameObject* o = r->findChild(path.substr(slash + 1))) return o;
+    return nullptr;
+  }
+
+ private:
+  static GameObject* byName(GameObject* o, std::string_view name) {
+    if (o->name() == name) return o;
+    for (GameObject* c : o->children())
+      if (GameObject* found = byName(c, name)) return found;
+    return nullptr;
+  }
+  const std::vector<GameObject*>& roots_;
+};
+
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : fixedStep_(config.fixedStep > 0 ? config.fixedStep : 0.02),
+      resources_(std::move(config.dataRoots)),
+      random_(config.seed) {
+  Log::setClock([this] { return time_; });
+  prefs_ = std::make_unique<PrefStore>(config.prefsPath);
+  device_.setDisplay(config.displayWidth, config.displayHeight);
+}
+
+Engine::~Engine() {
+  // Tearing down is not an event of the game: no trace lines for it.
+  const bool tracing = Log::traceEnabled();
+  Log::setTraceEnabled(false);
+  destroyNow(roots_);
+  Log::setTraceEnabled(tracing);
+  cleanRoutines();
+  Log::setClock(nullptr);
+}
+
+void Engine::runFrame(double frameTime) {
+  deltaTime_ = frameTime;
+  inFrame_ = true;
+  while ((fixedCount_ + 1) * fixedStep_ <= time_ + kTimeSlack) {
+    ++fixedCount_;
+    runFixedStep();
+  }
+  runStarts();
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c->runnable_) c->update();
+  resumeRoutines();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c->runnable_) c->lateUpdate();
+  destroyPending();
+  if (!sceneQueue_.empty()) {
+    std::string name = std::move(sceneQueue_.front());
+    sceneQueue_.pop_front();
+    loadSceneNow(name);
+  }
+  input_.endFrame();
+  inFrame_ = false;
+  ++frame_;
+  time_ += frameTime;
+}
+
+void Engine::runFixedStep() {
+  inFixedStep_ = true;
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c->runnable_) c->fixedUpdate();
+  contactEvents_.clear();
+  physics_.step(contactEvents_);
+  deliverContacts();
+  inFixedStep_ = false;
+}
+
+void Engine::deliverContacts() {
+  // Callbacks may disable or destroy colliders: each event re-checks that both sides are
+  // still registered, and a side removed meanwhile gets nothing.
+  const auto events = contactEvents_;
+  for (const auto& e : events) {
+    Collider* a = physics_.find(e.a);
+    Collider* b = physics_.find(e.b);
+    if (!a || !b) continue;
+    for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
+      GameObject& o = self->gameObject();
+      for (std::size_t i = 0; i < o.components().size(); ++i) {
+        Component* c = o.components()[i].get();
+        if (!c->isActiveAndEnabled() || !physics_.find(other->physicsId())) continue;
+        if (e.enter)
+          c->onTriggerEnter(*other);
+        else
+          c->onTriggerExit(*other);
+      }
+    }
+  }
+}
+
+void Engine::queueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  // A component created during a frame starts in the next one; one created before the
+  // first frame (or by a scene load at the end of a frame) starts in the coming frame.
+  c.startFrame_ = inFrame_ ? frame_ + 1 : frame_;
+  pendingStarts_.push_back(&c);
+}
+
+void Engine::runStarts() {
+  std::vector<Component*> due;
+  std::vector<Component*> later;
+  for (Component* c : pendingStarts_) (c->startFrame_ <= frame_ ? due : later).push_back(c);
+  pendingStarts_ = std::move(later);
+  for (Component* c : due) {
+    c->startQueued_ = false;
+    if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when it is enabled
+    c->started_ = true;
+    c->refreshRunnable();
+    c->start();
+  }
+}
+
+void Engine::sendEnable(Component& c) {
+  if (c.enableSent_ || !c.enabled_ || !c.object_->activeInHierarchy()) return;
+  c.enableSent_ = true;
+  c.refreshRunnable();
+  c.onEnable();
+  queueStart(c);
+}
+
+void Engine::sendDisable(Component& c) {
+  if (!c.enableSent_) return;
+  c.enableSent_ = false;
+  c.refreshRunnable();
+  c.onDisable();
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+  c.refreshRunnable();
+  if (!c.object_->activeInHierarchy() || !c.awoken_) return;
+  if (c.enabled_)
+    sendEnable(c);
+  else
+    sendDisable(c);
+}
+
+void Engine::syncComponents(GameObject& o) {
+  auto& comps = o.components_;
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component& c = *comps[i];
+    if (o.activeInHierarchy_) {
+      if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+      }
+      sendEnable(c);
+    } else {
+      stopRoutines(c);
+      sendDisable(c);
+    }
+  }
+}
+
+void Engine::objectActiveChanged(GameObject& root, bool parentActive) {
+  std::vector<GameObject*> subtree;
+  collectSubtree(&root, subtree);
+  std::vector<bool> before;
+  before.reserve(subtree.size());
+  for (GameObject* o : subtree) before.push_back(o->activeInHierarchy_);
+  root.refreshActive(parentActive);
+  std::vector<ObjectRef> changed;
+  for (std::size_t i = 0; i < subtree.size(); ++i)
+    if (subtree[i]->activeInHierarchy_ != before[i]) changed.emplace_back(subtree[i]);
+  for (const ObjectRef& ref : changed)
+    if (GameObject* o = ref.get()) syncComponents(*o);
+}
+
+void Engine::collectSubtree(GameObject* o, std::vector<GameObject*>& out) const {
+  out.push_back(o);
+  for (GameObject* c : o->children_) collectSubtree(c, out);
+}
+
+RoutineId Engine::startRoutine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.release();
+  if (!h) return 0;
+  if (!owner.object_->activeInHierarchy()) {
+    Log::error("Timed routine not started: " + owner.gameObject().name() + " is inactive");
+    h.destroy();
+    return 0;
+  }
+  h.promise().engine = this;
+  const RoutineId id = nextRoutine_++;
+  h.resume();
+  if (h.done()) {
+    h.destroy();
+    return id;
+  }
+  routines_.push_back(RoutineEntry{&owner, h, id});
+  return id;
+}
+
+void Engine::stopRoutine(Component& owner, RoutineId id) {
+  for (auto& e : routines_)
+    if (e.id == id && e.owner == &owner) e.stopped = true;
+}
+
+void Engine::stopRoutines(const Component& owner) {
+  for (auto& e : routines_)
+    if (e.owner == &owner) e.stopped = true;
+}
+
+void Engine::resumeRoutines() {
+  const std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (routines_[i].stopped) continue;
+    Routine::Handle h = routines_[i].handle;
+    const WaitCondition& w = h.promise().wait;
+    bool ready = false;
+    switch (w.kind) {
+      case WaitCondition::Kind::None: ready = true; break;
+      case WaitCondition::Kind::Seconds: ready = time_ - w.began + kTimeSlack >= w.seconds; break;
+      case WaitCondition::Kind::Frame: ready = frame_ > w.frame; break;
+      case WaitCondition::Kind::Until:
+        try {
+          ready = !w.until || w.until();
+        } catch (const std::exception& ex) {
+          Log::error(std::string("Timed routine wait failed: ") + ex.what());
+          routines_[i].stopped = true;
+          continue;
+        }
+        break;
+    }
+    if (!ready) continue;
+    h.promise().wait = WaitCondition{};
+    h.resume();
+    if (h.done()) routines_[i].stopped = true;
+  }
+  cleanRoutines();
+}
+
+void Engine::cleanRoutines() {
+  for (auto& e : routines_)
+    if (e.stopped && e.handle) {
+      e.handle.destroy();
+      e.handle = nullptr;
+    }
+  std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+void Engine::loadScene(const std::string& name) {
+  Log::trace("scene load requested " + name);
+  sceneQueue_.push_back(name);
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+  const SceneSpec* spec = nullptr;
+  try {
+    spec = &resources_.scene(name);
+  } catch (const DataError& e) {
+    Log::error(std::string("Scene '") + name + "' not loaded: " + e.what());
+    dataErrorSeen_ = true;
+    return false;
+  }
+  applySceneLoad(*spec);
+  Log::trace("scene load done " + name);
+  return true;
+}
+
+void Engine::applySceneLoad(const SceneSpec& scene) {
+  std::vector<GameObject*> old;
+  for (GameObject* r : roots_)
+    if (!r->survivesLoads_) old.push_back(r);
+  destroyNow(old);
+  activeScene_ = scene.name;
+  std::vector<std::pair<Component*, const ComponentSpec*>> fields;
+  std::vector<GameObject*> created;
+  for (const auto& o : scene.objects) created.push_back(build(o, nullptr, scene.name, fields));
+  setFields(fields, created);
+  activateNew(created);
+}
+
+GameObject* Engine::build(const ObjectSpec& spec, GameObject* parent, const std::string& scene,
+                          std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet) {
+  auto owned = std::make_unique<GameObject>(*this, spec.name);
+  GameObject* o = owned.get();
+  objects_.emplace(o->slot(), std::move(owned));
+  o->tag_ = spec.tag;
+  o->activeSelf_ = spec.active;
+  o->sceneName_ = parent ? parent->sceneName_ : scene;
+  o->sequence_ = nextSequence_++;
+  o->parent_ = parent;
+  if (parent)
+    parent->children_.push_back(o);
+  else
+    roots_.push_back(o);
+  o->transform_.setLocalPosition(spec.position);
+  o->transform_.setLocalEulerAngles(spec.rotation);
+  o->transform_.setLocalScale(spec.scale);
+  indexAdd(byName_, o->name_, o);
+  indexAdd(byTag_, o->tag_, o);
+  for (const auto& c : spec.components) {
+    Component* created = attachComponent(*o, c.type->create(), *c.type);
+    fieldsToSet.emplace_back(created, &c);
+  }
+  for (const auto& child : spec.children) build(child, o, scene, fieldsToSet);
+  return o;
+}
+
+void Engine::setFields(const std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet,
+                       const std::vector<GameObject*>& scope) {
+  ScopeResolver resolver(scope);
+  for (const auto& [component, spec] : fieldsToSet)
+    for (const auto& [field, value] : spec->fields) {
+      try {
+        field->set(*component, value, resolver);
+      } catch (const std::exception& e) {
+        Log::error("Field " + spec->type->name + "." + field->name + " on " + component->gameObject().name() +
+                   " not set: " + e.what());
+      }
+    }
+}
+
+void Engine::activateNew(const std::vector<GameObject*>& newRoots) {
+  std::vector<ObjectRef> refs(newRoots.begin(), newRoots.end());
+  for (const ObjectRef& r : refs)
+    if (GameObject* o = r.get()) objectActiveChanged(*o, o->parent_ ? o->parent_->activeInHierarchy_ : true);
+}
+
+Component* Engine::attachComponent(GameObject& o, std::unique_ptr<Component> c, const TypeInfo& type) {
+  c->object_ = &o;
+  c->type_ = &type;
+  Component* raw = c.get();
+  o.components_.push_back(std::move(c));
+  components_.push_back(raw);
+  return raw;
+}
+
+Component* Engine::addComponent(GameObject& o, const TypeInfo& type) {
+  Component* c = attachComponent(o, type.create(), type);
+  if (o.activeInHierarchy_) {
+    c->awoken_ = true;
+    c->awake();
+    sendEnable(*c);
+  }
+  return c;
+}
+
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+  ObjectSpec spec;
+  spec.name = name;
+  std::vector<std::pair<Component*, const ComponentSpec*>> none;
+  GameObject* o = build(spec, parent, activeScene_, none);
+  activateNew({o});
+  return o;
+}
+
+GameObject* Engine::instantiate(const std::string& templateName, GameObject* parent) {
+  const ObjectSpec* spec = nullptr;
+  try {
+    spec = &resources_.templateSpec(templateName);
+  } catch (const DataError& e) {
+    Log::error(std::string("Template not instantiated: ") + e.what());
+    dataErrorSeen_ = true;
+    return nullptr;
+  }
+  std::vector<std::pair<Component*, const ComponentSpec*>> fields;
+  GameObject* root = build(*spec, parent, activeScene_, fields);
+  setFields(fields, {root});
+  Log::trace("object instantiated " + templateName);
+  ObjectRef ref(root);
+  activateNew({root});
+  return ref.get();
+}
+
+void Engine::destroy(GameObject* object) {
+  if (!object || object->destroyRequested_) return;
+  std::vector<GameObject*> subtree;
+  collectSubtree(object, subtree);
+  for (GameObject* o : subtree) o->destroyRequested_ = true;
+  destroyQueue_.emplace_back(object);
+}
+
+void Engine::destroyPending() {
+  while (!destroyQueue_.empty()) {
+    std::vector<ObjectRef> batch = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    std::vector<GameObject*> alive;
+    for (const ObjectRef& r : batch)
+      if (GameObject* o = r.get()) alive.push_back(o);
+    destroyNow(alive);
+  }
+}
+
+void Engine::destroyNow(std::vector<GameObject*> objects) {
+  if (objects.empty()) return;
+  std::vector<GameObject*> all;
+  std::unordered_set<GameObject*> seen;
+  for (GameObject* o : objects) {
+    if (seen.count(o)) continue;
+    std::vector<GameObject*> subtree;
+    collectSubtree(o, subtree);
+    for (GameObject* s : subtree)
+      if (seen.insert(s).second) all.push_back(s);
+  }
+  for (GameObject* o : all) {
+    o->destroyRequested_ = true;
+    if (o->parent_ == nullptr || !seen.count(o->parent_)) Log::trace("object destroyed " + o->name_);
+  }
+  // Callbacks for every object first, memory after: an on-destroy may still look at a
+  // sibling that goes in the same batch.
+  for (GameObject* o : all)
+    for (const auto& c : o->components_) {
+      stopRoutines(*c);
+      sendDisable(*c);
+    }
+  for (GameObject* o : all)
+    for (std::size_t i = 0; i < o->components_.size(); ++i)
+      if (o->components_[i]->awoken_) o->components_[i]->onDestroy();
+  cleanRoutines();
+
+  std::unordered_set<const Component*> dead;
+  for (GameObject* o : all)
+    for (const auto& c : o->components_) dead.insert(c.get());
+  std::erase_if(components_, [&](Component* c) { return dead.count(c) != 0; });
+  std::erase_if(pendingStarts_, [&](Component* c) { return dead.count(c) != 0; });
+
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    GameObject* o = *it;
+    indexRemove(byName_, o->name_, o);
+    indexRemove(byTag_, o->tag_, o);
+    if (o->parent_ && !seen.count(o->parent_)) std::erase(o->parent_->children_, o);
+    if (!o->parent_) std::erase(roots_, o);
+    objects_.erase(o->slot());
+  }
+}
+
+void Engine::dontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  GameObject* root = object;
+  while (root->parent_) root = root->parent_;
+  root->survivesLoads_ = true;
+  std::vector<GameObject*> subtree;
+  collectSubtree(root, subtree);
+  for (GameObject* o : subtree) o->sceneName_ = "DontDestroyOnLoad";
+}
+
+void Engine::indexAdd(Index& index, const std::string& key, GameObject* o) {
+  auto& list = index[key];
+  auto pos = std::upper_bound(list.begin(), list.end(), o,
+                              [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+  list.insert(pos, o);
+}
+
+void Engine::indexRemove(Index& index, const std::string& key, GameObject* o) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  std::erase(it->second, o);
+  if (it->second.empty()) index.erase(it);
+}
+
+void Engine::objectRenamed(GameObject& o, const std::string& oldName) {
+  indexRemove(byName_, oldName, &o);
+  indexAdd(byName_, o.name_, &o);
+}
+
+void Engine::objectRetagged(GameObject& o, const std::string& oldTag) {
+  indexRemove(byTag_, oldTag, &o);
+  indexAdd(byTag_, o.tag_, &o);
+}
+
+void Engine::objectReparented(GameObject& o, GameObject* oldParent) {
+  if (!oldParent) std::erase(roots_, &o);
+  if (!o.parent_) {
+    auto pos = std::upper_bound(roots_.begin(), roots_.end(), &o,
+                                [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+    roots_.insert(pos, &o);
+  } else if (!o.survivesLoads_ || o.parent_->sceneName_ != "DontDestroyOnLoad") {
+    std::vector<GameObject*> subtree;
+    collectSubtree(&o, subtree);
+    for (GameObject* s : subtree) s->sceneName_ = o.parent_->sceneName_;
+  }
+  if (o.parent_) o.survivesLoads_ = false;
+  objectActiveChanged(o, o.parent_ ? o.parent_->activeInHierarchy_ : true);
+}
+
+GameObject* Engine::findIn(const Index& index, std::string_view key, bool activeOnly) const {
+  auto it = index.find(key);
+  if (it == index.end()) return nullptr;
+  for (GameObject* o : it->second)
+    if (!activeOnly || o->activeInHierarchy_) return o;
+  return nullptr;
+}
+
+GameObject* Engine::findPath(std::string_view path, bool activeOnly) const {
+  std::size_t slash = path.find('/');
+  if (slash == std::string_view::npos) return nullptr;
+  auto it = byName_.find(path.substr(0, slash));
+  if (it == byName_.end()) return nullptr;
+  for (GameObject* root : it->second) {
+    if (root->parent_) continue;
+    GameObject* o = root->findChild(path.substr(slash + 1));
+    if (o && (!activeOnly || o->activeInHierarchy_)) return o;
+  }
+  return nullptr;
+}
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+  if (GameObject* o = findIn(byName_, nameOrPath, true)) return o;
+  return findPath(nameOrPath, true);
+}
+
+GameObject* Engine::findAny(std::string_view nameOrPath) const {
+  if (GameObject* o = findIn(byName_, nameOrPath, true)) return o;
+  if (GameObject* o = findPath(nameOrPath, true)) return o;
+  if (GameObject* o = findIn(byName_, nameOrPath, false)) return o;
+  return findPath(nameOrPath, false);
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const { return findIn(byTag_, tag, true); }
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return out;
+  for (GameObject* o : it->second)
+    if (o->activeInHierarchy_) out.push_back(o);
+  return out;
+}
+
+}  // namespace kb

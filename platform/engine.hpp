@@ -1,0 +1,200 @@
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/device.hpp"
+#include "platform/game_object.hpp"
+#include "platform/input.hpp"
+#include "platform/physics_world.hpp"
+#include "platform/prefs.hpp"
+#include "platform/random.hpp"
+#include "platform/resources.hpp"
+#include "platform/routine.hpp"
+#include "platform/scene_data.hpp"
+
+namespace kb {
+
+class Component;
+
+/// Settings an engine starts with.
+struct EngineConfig {
+  /// Data folders searched in order (an overlay first, the project's data last).
+  std::vector<std::filesystem::path> dataRoots;
+  /// The preference store file; empty keeps preferences in memory.
+  std::string prefsPath;
+  std::uint64_t seed = 1;
+  double fixedStep = 0.02;
+  int displayWidth = 2340;
+  int displayHeight = 1080;
+};
+
+/// The engine: owns the objects of the running scenes, the frame loop, time and timed
+/// routines, scene loading, physics and the device services.
+///
+/// One frame (`runFrame`), in this order:
+///   1. fixed steps: as many as the elapsed time allows, each = fixed update of every
+///      component, then the physics step, then the buffered trigger callbacks;
+///   2. pending starts (components created in an earlier frame, in creation order);
+///   3. update of every active, enabled, started component;
+///   4. timed routines resume, in start order;
+///   5. late update;
+///   6. end of frame: deferred destruction, then at most one queued scene load.
+/// Scene time is the frame's start time; it advances after the frame.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Time
+  /// Scene time in seconds at the current frame (0 at the first frame).
+  double time() const { return time_; }
+  /// Frame time of the current frame; inside a fixed step, the fixed step.
+  double deltaTime() const { return inFixedStep_ ? fixedStep_ : deltaTime_; }
+  double fixedStep() const { return fixedStep_; }
+  std::uint64_t frameCount() const { return frame_; }
+  /// Runs one frame that lasts `frameTime` seconds.
+  void runFrame(double frameTime);
+
+  // Scenes
+  /// Queues an asynchronous load; it is applied at the end of a frame, one per frame, in
+  /// request order, and replaces the scene before it.
+  void loadScene(const std::string& name);
+  /// Loads at once (start-up, tools). Returns false and logs the error when the scene is
+  /// missing or invalid; then nothing of it is loaded and the current scene stays.
+  bool loadSceneNow(const std::string& name);
+  const std::string& activeSceneName() const { return activeScene_; }
+  bool sceneLoadPending() const { return !sceneQueue_.empty(); }
+  /// True once any scene or template failed validation (the runner exits non-zero).
+  bool dataErrorSeen() const { return dataErrorSeen_; }
+
+  // Objects
+  /// Creates an empty active object at the root of the active scene.
+  GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+  /// Adds a component of a registered type at run time (awoken at once when active).
+  template <class T>
+  T* addComponent(GameObject& object);
+  Component* addComponent(GameObject& object, const TypeInfo& type);
+  /// A new copy of the named template; null (logged) when it is missing or invalid.
+  GameObject* instantiate(const std::string& templateName, GameObject* parent = nullptr);
+  bool templateExists(const std::string& name) const { return resources_.templateExists(name); }
+  /// Destroys at the end of the frame (children too).
+  void destroy(GameObject* object);
+  /// Keeps the object's root (with its children) alive across scene loads.
+  void dontDestroyOnLoad(GameObject* object);
+
+  /// First object active in the hierarchy with this name (or "Root/Child" path), in
+  /// creation order.
+  GameObject* find(std::string_view nameOrPath) const;
+  /// Like find, but also sees inactive objects (tools, the runner's script).
+  GameObject* findAny(std::string_view nameOrPath) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  /// All objects active in the hierarchy with this tag, in creation order. Costs the
+  /// number of objects carrying the tag, not the number of objects.
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  /// Root objects in creation order.
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  std::size_t objectCount() const { return objects_.size(); }
+
+  // Services
+  PrefStore& prefs() { return *prefs_; }
+  Random& random() { return random_; }
+  Device& device() { return device_; }
+  Input& input() { return input_; }
+  PhysicsWorld& physics() { return physics_; }
+  Resources& resources() { return resources_; }
+
+  // Used by Component and GameObject
+  RoutineId startRoutine(Component& owner, Routine routine);
+  void stopRoutine(Component& owner, RoutineId id);
+  void stopRoutines(const Component& owner);
+  void componentEnabledChanged(Component& component);
+  /// Recomputes the subtree's activity after `object`'s own flag or parent changed and
+  /// sends awake / on-enable / on-disable to the components whose state changed.
+  void objectActiveChanged(GameObject& object, bool parentActive);
+  void objectRenamed(GameObject& object, const std::string& oldName);
+  void objectRetagged(GameObject& object, const std::string& oldTag);
+  void objectReparented(GameObject& object, GameObject* oldParent);
+
+ private:
+  struct RoutineEntry {
+    Component* owner;
+    Routine::Handle handle;
+    RoutineId id;
+    bool stopped = false;
+  };
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Index = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+
+  GameObject* build(const ObjectSpec& spec, GameObject* parent, const std::string& scene,
+                    std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet);
+  void setFields(const std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet,
+                 const std::vector<GameObject*>& scope);
+  void activateNew(const std::vector<GameObject*>& newRoots);
+  Component* attachComponent(GameObject& object, std::unique_ptr<Component> component, const TypeInfo& type);
+  void syncComponents(GameObject& object);
+  void sendEnable(Component& c);
+  void sendDisable(Component& c);
+  void queueStart(Component& c);
+  void runStarts();
+  void runFixedStep();
+  void resumeRoutines();
+  void destroyPending();
+  void destroyNow(std::vector<GameObject*> objects);
+  void collectSubtree(GameObject* o, std::vector<GameObject*>& out) const;
+  void applySceneLoad(const SceneSpec& scene);
+  void deliverContacts();
+  GameObject* findIn(const Index& index, std::string_view key, bool activeOnly) const;
+  GameObject* findPath(std::string_view path, bool activeOnly) const;
+  static void indexAdd(Index& index, const std::string& key, GameObject* o);
+  static void indexRemove(Index& index, const std::string& key, GameObject* o);
+  void cleanRoutines();
+
+  double fixedStep_;
+  double time_ = 0;
+  double deltaTime_ = 1.0 / 60;
+  std::uint64_t fixedCount_ = 0;
+  std::uint64_t frame_ = 0;
+  bool inFixedStep_ = false;
+  bool inFrame_ = false;
+
+  Resources resources_;
+  std::unique_ptr<PrefStore> prefs_;
+  Random random_;
+  Device device_;
+  Input input_;
+  PhysicsWorld physics_;
+  std::vector<PhysicsWorld::ContactEvent> contactEvents_;
+
+  std::unordered_map<std::uint32_t, std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  Index byName_;
+  Index byTag_;
+  std::uint64_t nextSequence_ = 1;
+
+  std::vector<Component*> components_;  // every live component, creation order
+  bool componentsDirty_ = false;
+  std::vector<Component*> pendingStarts_;
+  std::vector<ObjectRef> destroyQueue_;
+  std::vector<RoutineEntry> routines_;
+  RoutineId nextRoutine_ = 1;
+
+  std::deque<std::string> sceneQueue_;
+  std::string activeScene_;
+  bool dataErrorSeen_ = false;
+};
+
+template <class T>
+T* Engine::addComponent(GameObject& object) {
+  return static_cast<T*>(addComponent(object, ComponentRegistry::global().of<T>()));
+}
+
+}  // namespace kb

@@ -1,0 +1,54 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kb {
+
+/// JSON value whose objects keep their members in insertion order.
+using Json = nlohmann::ordered_json;
+
+/// Parses `text`; on failure returns nothing and puts a readable reason in `error`.
+std::optional<Json> parseJson(std::string_view text, std::string* error = nullptr);
+
+/// Compact text (no white space) of a value, members in their stored order.
+std::string toJsonText(const Json& value);
+
+/// A float as JSON number carrying its shortest round-trip decimal form, so 0.1f dumps as
+/// 0.1 rather than as the double 0.10000000149011612.
+Json floatJson(float value);
+
+/// Plain records serialise through two free functions found by argument lookup:
+///   void writeRecord(Json& out, const T&);   members in declared order
+///   bool readRecord(const Json& in, T&);     false when a member has the wrong type
+template <class T>
+std::string recordToText(const T& record) {
+  Json out = Json::object();
+  writeRecord(out, record);
+  return toJsonText(out);
+}
+
+/// Parses a record's text; members that are absent keep the record's current values.
+template <class T>
+bool recordFromText(std::string_view text, T& record, std::string* error = nullptr) {
+  auto parsed = parseJson(text, error);
+  if (!parsed) return false;
+  if (!parsed->is_object()) {
+    if (error) *error = "not a JSON object";
+    return false;
+  }
+  if (!readRecord(*parsed, record)) {
+    if (error) *error = "a member has the wrong type";
+    return false;
+  }
+  return true;
+}
+
+/// Reads member `name` into `value` when present; false when present with another type.
+bool readMember(const Json& in, const char* name, int& value);
+bool readMember(const Json& in, const char* name, float& value);
+bool readMember(const Json& in, const char* name, std::string& value);
+bool readMember(const Json& in, const char* name, bool& value);
+
+}  // namespace kb

@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kb {
+
+/// Severity of a log line; `Trace` lines are platform events shown only when tracing is on.
+enum class LogLevel { Trace, Info, Warning, Error };
+
+/// The lower-case name of a level as it appears in log output ("info", "warning", ...).
+std::string_view levelName(LogLevel level);
+
+/// One line as delivered to a sink, stamped with the simulated time it was written at.
+struct LogLine {
+  double time = 0;
+  LogLevel level = LogLevel::Info;
+  std::string text;
+};
+
+/// Process-wide logger with a pluggable sink and clock. The engine sets the clock to its
+/// scene time; tests install a sink to capture lines (see LogCapture in the tests).
+class Log {
+ public:
+  using Sink = std::function<void(const LogLine&)>;
+  using Clock = std::function<double()>;
+
+  static void info(std::string_view text) { write(LogLevel::Info, text); }
+  static void warning(std::string_view text) { write(LogLevel::Warning, text); }
+  static void error(std::string_view text) { write(LogLevel::Error, text); }
+  /// Platform event; dropped unless tracing is enabled.
+  static void trace(std::string_view text) {
+    if (traceEnabled_) write(LogLevel::Trace, text);
+  }
+  static void write(LogLevel level, std::string_view text);
+
+  /// Replaces the sink and returns the previous one. A null sink writes to stdout.
+  static Sink setSink(Sink sink);
+  /// Replaces the clock and returns the previous one. A null clock reads 0.
+  static Clock setClock(Clock clock);
+  static void setTraceEnabled(bool on) { traceEnabled_ = on; }
+  static bool traceEnabled() { return traceEnabled_; }
+
+  /// Formats a line as `<seconds, 3 decimals> <level> <text>`.
+  static std::string format(const LogLine& line);
+
+ private:
+  static inline bool traceEnabled_ = false;
+};
+
+}  // namespace kb

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/type_registry.hpp"
+
+namespace kb {
+
+/// A button of the UI model. A click raises `onClick` when the button is interactable and
+/// active and enabled; a click on a hidden or disabled button does nothing.
+class Button : public Component {
+ public:
+  static void describe(TypeBuilder<Button>& t);
+  /// Returns whether the click was taken.
+  bool click();
+  void Click() { click(); }
+  SceneEvent onClick;
+  bool interactable = true;
+};
+
+}  // namespace kb

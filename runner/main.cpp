@@ -1,0 +1,76 @@
+// kumbaring-run: plays a scene headless on a simulated clock (see docs/runner.md).
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/json.hpp"
+#include "platform/resources.hpp"
+#include "runner/runner.hpp"
+
+namespace {
+
+std::string defaultPrefsPath() {
+  const char* home = std::getenv("HOME");
+  std::filesystem::path dir = std::getenv("XDG_DATA_HOME") ? std::filesystem::path(std::getenv("XDG_DATA_HOME"))
+                                                           : std::filesystem::path(home ? home : ".") / ".local/share";
+  dir /= "kumbaring";
+  std::filesystem::create_directories(dir);
+  return (dir / "prefs.db").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kb::RunOptions o;
+  const char* envData = std::getenv("KUMBARING_DATA");
+  o.projectData = envData ? envData : KUMBARING_DATA_DIR;
+  std::string display = "2340x1080";
+  bool play = false;
+
+  CLI::App app{"Plays a Kumbaring scene headless with simulated time"};
+  app.add_option("--scene", o.scene, "Scene to load first");
+  app.add_option("--seconds", o.seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
+  app.add_option("--data", o.dataDir, "Data folder searched before the project's data/");
+  app.add_option("--prefs", o.prefsPath, "Preference store file (default: in memory)");
+  app.add_option("--pref-init", o.prefInit, "JSON object of preferences written before the first scene");
+  app.add_option("--seed", o.seed, "Random seed");
+  app.add_option("--frame-time", o.frameTime, "Seconds per frame")->check(CLI::PositiveNumber);
+  app.add_option("--fixed-step", o.fixedStep, "Seconds per physics step")->check(CLI::PositiveNumber);
+  app.add_option("--display", display, "Native display size WxH");
+  app.add_option("--script", o.script, "JSON list of timed actions");
+  app.add_option("--dump-prefs", o.dumpPrefs, "Write the preference store here at exit");
+  app.add_option("--dump-scene", o.dumpScene, "Write every live object here at exit");
+  app.add_option("--dump-device", o.dumpDevice, "Write the device state here at exit");
+  app.add_flag("--trace", o.trace, "Also log platform events");
+  app.add_flag("--play", play, "Play the app from its first scene, paced in real time");
+  CLI11_PARSE(app, argc, argv);
+
+  int w = 0, h = 0;
+  char x = 0;
+  if (std::sscanf(display.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0) {
+    std::fprintf(stderr, "--display must be WxH, e.g. 1080x2340\n");
+    return 1;
+  }
+  o.displayWidth = w;
+  o.displayHeight = h;
+
+  if (play) {
+    if (o.scene.empty()) {
+      try {
+        kb::Resources data({o.dataDir.empty() ? o.projectData : o.dataDir, o.projectData});
+        o.scene = data.jsonFile("app.json").at("firstScene").get<std::string>();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot read the first scene from data/app.json: %s\n", e.what());
+        return 2;
+      }
+    }
+    if (o.prefsPath.empty()) o.prefsPath = defaultPrefsPath();
+    o.realtime = true;
+    if (app.count("--seconds") == 0) o.seconds = 60;
+  }
+  if (o.scene.empty()) {
+    std::fprintf(stderr, "--scene is required\n");
+    return 1;
+  }
+  return kb::runHeadless(o);
+}

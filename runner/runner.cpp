@@ -1,0 +1,106 @@
+#include "runner/runner.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "runner/dumps.hpp"
+#include "runner/script.hpp"
+
+namespace kb {
+namespace {
+
+bool applyPrefInit(Engine& engine, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::error("--pref-init " + file + ": cannot be read");
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto parsed = parseJson(text.str(), &error);
+  if (!parsed || !parsed->is_object()) {
+    Log::error("--pref-init " + file + ": expected a JSON object {key: value}" + (error.empty() ? "" : ": " + error));
+    return false;
+  }
+  for (auto it = parsed->begin(); it != parsed->end(); ++it) {
+    const Json& v = it.value();
+    if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
+      engine.prefs().setInt(it.key(), v.get<int>());
+    else if (v.is_number_float())
+      engine.prefs().setFloat(it.key(), v.get<float>());
+    else if (v.is_string())
+      engine.prefs().setString(it.key(), v.get<std::string>());
+    else {
+      Log::error("--pref-init " + file + ": key '" + it.key() + "' must be an integer, a number or a string");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int runHeadless(const RunOptions& o) {
+  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  Log::setTraceEnabled(o.trace);
+
+  std::optional<Script> script;
+  if (!o.script.empty()) {
+    try {
+      script = Script::load(o.script);
+    } catch (const DataError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return kRunBadScript;
+    }
+  }
+
+  EngineConfig config;
+  if (!o.dataDir.empty()) config.dataRoots.emplace_back(o.dataDir);
+  config.dataRoots.emplace_back(o.projectData);
+  config.prefsPath = o.prefsPath;
+  config.seed = o.seed;
+  config.fixedStep = o.fixedStep;
+  config.displayWidth = o.displayWidth;
+  config.displayHeight = o.displayHeight;
+  Engine engine(config);
+
+  int status = kRunOk;
+  if (!o.prefInit.empty() && !applyPrefInit(engine, o.prefInit)) return kRunBadData;
+  Log::trace("scene load requested " + o.scene);
+  if (!engine.loadSceneNow(o.scene)) {
+    std::fflush(stdout);
+    return kRunBadData;
+  }
+
+  const auto started = std::chrono::steady_clock::now();
+  for (std::uint64_t n = 0; static_cast<double>(n) * o.frameTime <= o.seconds + 1e-9; ++n) {
+    if (script && !script->applyDue(engine, engine.time())) status = kRunBadScript;
+    engine.runFrame(o.frameTime);
+    if (engine.device().quitRequested()) break;
+    if (o.realtime) {
+      std::fflush(stdout);
+      std::this_thread::sleep_until(started + std::chrono::duration<double>(static_cast<double>(n + 1) * o.frameTime));
+    }
+  }
+  if (engine.dataErrorSeen()) status = kRunBadData;
+
+  auto write = [&](const std::string& path, const Json& value) {
+    if (!path.empty() && !writeJsonFile(path, value)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      status = kRunIoError;
+    }
+  };
+  write(o.dumpPrefs, dumpPrefs(engine));
+  write(o.dumpScene, dumpScene(engine));
+  write(o.dumpDevice, dumpDevice(engine));
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace kb

@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kb {
+
+/// Options of a headless run (see docs/runner.md).
+struct RunOptions {
+  std::string scene;
+  double seconds = 10;
+  std::string dataDir;
+  std::string projectData;
+  std::string prefsPath;
+  std::string prefInit;
+  std::uint64_t seed = 1;
+  double frameTime = 1.0 / 60;
+  double fixedStep = 0.02;
+  int displayWidth = 2340;
+  int displayHeight = 1080;
+  std::string script;
+  std::string dumpPrefs;
+  std::string dumpScene;
+  std::string dumpDevice;
+  bool trace = false;
+  /// Pace frames in real time (playing rather than reproducing).
+  bool realtime = false;
+};
+
+/// Exit codes of the runner.
+enum RunStatus { kRunOk = 0, kRunBadData = 2, kRunBadScript = 3, kRunIoError = 4 };
+
+/// Plays a scene headless on the simulated clock, then writes the dumps.
+int runHeadless(const RunOptions& options);
+
+}  // namespace kb

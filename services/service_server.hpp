@@ -1,0 +1,59 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+
+#include "leaderboard_service.hpp"
+#include "presence_service.hpp"
+#include "storage.hpp"
+
+namespace kumbaring::services {
+
+/// Settings of the HTTP side of the services.
+struct ServerOptions {
+    /// Port on 127.0.0.1; 0 picks a free one.
+    int port = 8787;
+    /// Most worker threads, hence most connections served at once.
+    std::size_t maxThreads = 1024;
+    /// Seconds an idle keep-alive connection is held before it is closed.
+    std::time_t keepAliveSeconds = 5;
+    /// Requests served on one connection before it is closed.
+    std::size_t keepAliveMaxRequests = 10000;
+    /// Time source of the presence service.
+    PresenceService::Clock clock = PresenceService::systemNowMs;
+};
+
+/// The services' HTTP server on the loopback interface:
+///   POST /anonleader/v2.php        the leaderboard
+///   GET  /index.php?property=ID    the presence heartbeat
+///   GET  /admin/online?property=ID clients seen for ID in the last five minutes
+///   GET  /ping                     "pong", a baseline for load tests
+class ServiceServer {
+public:
+    /// Serves from `storage`, which must outlive the server.
+    ServiceServer(Storage &storage, ServerOptions options);
+
+    /// Binds 127.0.0.1 and returns the port bound. Throws std::runtime_error
+    /// when the port cannot be bound.
+    int bind();
+
+    /// Serves until stop() is called; call after bind().
+    void run();
+
+    /// Makes run() return once the requests in progress are answered.
+    /// Safe from any thread.
+    void stop();
+
+private:
+    void routes();
+
+    ServerOptions options_;
+    LeaderboardService leaderboard_;
+    PresenceService presence_;
+    httplib::Server server_;
+};
+
+}  // namespace kumbaring::services
