@@ -69,10 +69,14 @@ Script Script::load(const std::string& file) {
   std::string error;
   auto parsed = parseJson(text.str(), &error);
   if (!parsed) throw DataError(file + ": bad JSON: " + error);
-  if (!parsed->is_array()) throw DataError(file + ": expected a JSON list of actions");
+  return fromJson(*parsed, file);
+}
+
+Script Script::fromJson(const Json& actions, const std::string& file) {
+  if (!actions.is_array()) throw DataError(file + ": expected a JSON list of actions");
   Script script;
-  for (std::size_t i = 0; i < parsed->size(); ++i) {
-    const Json& a = (*parsed)[i];
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    const Json& a = actions[i];
     const std::string where = file + ": action " + std::to_string(i) + ": ";
     if (!a.is_object()) throw DataError(where + "expected an object");
     if (!a.contains("at") || !a["at"].is_number() || a["at"].get<double>() < 0)

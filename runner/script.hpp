@@ -21,6 +21,8 @@ class Script {
  public:
   /// Parses and checks the script; throws DataError naming the file and the action.
   static Script load(const std::string& file);
+  /// Checks a script given as JSON; `origin` names it in errors.
+  static Script fromJson(const Json& actions, const std::string& origin);
 
   /// Applies every action due at `time`. Returns false when an action failed (logged).
   bool applyDue(Engine& engine, double time);

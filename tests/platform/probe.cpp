@@ -1,0 +1,5 @@
+#include "tests/platform/probe.hpp"
+
+namespace kb::test {
+KB_COMPONENT(Probe);
+}

@@ -1,0 +1,93 @@
+#include "tests/support/harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kb::test {
+
+LogCapture::LogCapture() {
+  previous_ = Log::setSink([this](const LogLine& line) { lines_.push_back(line); });
+}
+
+LogCapture::~LogCapture() { Log::setSink(previous_); }
+
+std::vector<std::string> LogCapture::formatted() const {
+  std::vector<std::string> out;
+  for (const auto& l : lines_) out.push_back(Log::format(l));
+  return out;
+}
+
+std::vector<std::string> LogCapture::texts(LogLevel level) const {
+  std::vector<std::string> out;
+  for (const auto& l : lines_)
+    if (l.level == level) out.push_back(l.text);
+  return out;
+}
+
+bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+
+int LogCapture::count(const std::string& text) const {
+  int n = 0;
+  for (const auto& l : lines_) n += l.text == text;
+  return n;
+}
+
+double LogCapture::timeOf(const std::string& text) const {
+  for (const auto& l : lines_)
+    if (l.text == text) return l.time;
+  return -1;
+}
+
+std::filesystem::path testData(const std::string& name) {
+  return std::filesystem::path(KUMBARING_SOURCE_DIR) / "tests/data" / name;
+}
+
+SceneHarness::SceneHarness(HarnessOptions options) : options_(std::move(options)) {
+  EngineConfig config;
+  for (const auto& o : options_.overlays) config.dataRoots.push_back(testData(o));
+  config.dataRoots.emplace_back(std::filesystem::path(KUMBARING_SOURCE_DIR) / "data");
+  config.prefsPath = options_.prefsPath;
+  config.seed = options_.seed;
+  config.displayWidth = options_.displayWidth;
+  config.displayHeight = options_.displayHeight;
+  engine_ = std::make_unique<Engine>(config);
+}
+
+SceneHarness::~SceneHarness() {
+  engine_.reset();
+  if (allowProblems_) return;
+  for (const auto& l : log_.lines())
+    if (l.level == LogLevel::Warning || l.level == LogLevel::Error) ADD_FAILURE() << "unexpected log line: " << Log::format(l);
+}
+
+bool SceneHarness::load(const std::string& scene) { return engine_->loadSceneNow(scene); }
+
+void SceneHarness::script(const Json& actions) { script_ = Script::fromJson(actions, "test script"); }
+
+void SceneHarness::runUntil(double seconds) {
+  while (engine_->time() <= seconds + 1e-9) {
+    if (script_) script_->applyDue(*engine_, engine_->time());
+    engine_->runFrame(options_.frameTime);
+  }
+}
+
+void SceneHarness::runFrames(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    if (script_) script_->applyDue(*engine_, engine_->time());
+    engine_->runFrame(options_.frameTime);
+  }
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kumbaring-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace kb::test

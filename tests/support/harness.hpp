@@ -1,0 +1,90 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "runner/script.hpp"
+
+namespace kb::test {
+
+/// Captures every log line while it lives (and stamps them with the engine's clock).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  const std::vector<LogLine>& lines() const { return lines_; }
+  /// Lines formatted as the runner prints them: "1.500 info Player is placed!".
+  std::vector<std::string> formatted() const;
+  /// Texts of the lines of one level.
+  std::vector<std::string> texts(LogLevel level) const;
+  bool contains(const std::string& text) const;
+  /// Number of lines whose text equals `text`.
+  int count(const std::string& text) const;
+  /// The time of the first line with this text, or -1.
+  double timeOf(const std::string& text) const;
+  void clear() { lines_.clear(); }
+
+ private:
+  std::vector<LogLine> lines_;
+  Log::Sink previous_;
+};
+
+/// Options of a scene run in a test.
+struct HarnessOptions {
+  /// Folders under tests/data searched before the project's data/ (first wins).
+  std::vector<std::string> overlays;
+  std::string prefsPath;
+  std::uint64_t seed = 1;
+  double frameTime = 1.0 / 60;
+  int displayWidth = 2340;
+  int displayHeight = 1080;
+};
+
+/// Plays scenes in-process the way the runner does, on the simulated clock. Unless
+/// allowProblems() was called, a warning or error line fails the test when it ends.
+class SceneHarness {
+ public:
+  explicit SceneHarness(HarnessOptions options = {});
+  ~SceneHarness();
+
+  Engine& engine() { return *engine_; }
+  LogCapture& log() { return log_; }
+  /// Loads the first scene; false when it did not load.
+  bool load(const std::string& scene);
+  /// Sets the runner script (a JSON list of actions).
+  void script(const Json& actions);
+  /// Runs frames while the frame time is at or before `seconds` (like --seconds).
+  void runUntil(double seconds);
+  void runFrames(int frames);
+  void allowProblems() { allowProblems_ = true; }
+
+  /// The named object (active or not) or null.
+  GameObject* object(const std::string& name) { return engine_->findAny(name); }
+
+ private:
+  HarnessOptions options_;
+  LogCapture log_;
+  std::unique_ptr<Engine> engine_;
+  std::optional<Script> script_;
+  bool allowProblems_ = false;
+};
+
+/// tests/data/NAME as a path.
+std::filesystem::path testData(const std::string& name);
+/// A fresh empty folder for one test, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace kb::test
