@@ -1,3 +1,4 @@
 target_sources(kumbaring-bench PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/alloc_counter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_bench.cpp
 )

@@ -41,9 +41,11 @@ class Component {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void fixedUpdate() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
+  // The per-frame hooks. Their base versions tell the engine that the type does not use
+  // them, so it stops calling them: an override must not call the base version.
+  virtual void fixedUpdate();
+  virtual void update();
+  virtual void lateUpdate();
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -62,6 +64,7 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool runnable_ = false;  // started, enabled, active: gets updates
+  bool dead_ = false;      // destroyed; memory goes at the end of the batch
 };
 
 }  // namespace kb

@@ -40,6 +40,15 @@ class ScopeResolver : public RefResolver {
 
 }  // namespace
 
+template <class Hook>
+void Engine::dispatch(std::vector<Component*>& list, Hook hook) {
+  // Components added during the loop wait for the next frame; the list only grows here.
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = list[i]; c->runnable_) hook(c);
+  if (hookListsDirty_) compactHookLists();
+}
+
 Engine::Engine(EngineConfig config)
     : fixedStep_(config.fixedStep > 0 ? config.fixedStep : 0.02),
       resources_(std::move(config.dataRoots)),
@@ -67,12 +76,9 @@ void Engine::runFrame(double frameTime) {
     runFixedStep();
   }
   runStarts();
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c->runnable_) c->update();
+  dispatch(updateList_, [](Component* c) { c->update(); });
   resumeRoutines();
-  for (std::size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c->runnable_) c->lateUpdate();
+  dispatch(lateList_, [](Component* c) { c->lateUpdate(); });
   destroyPending();
   if (!sceneQueue_.empty()) {
     std::string name = std::move(sceneQueue_.front());
@@ -85,11 +91,16 @@ void Engine::runFrame(double frameTime) {
   time_ += frameTime;
 }
 
+void Engine::compactHookLists() {
+  hookListsDirty_ = false;
+  std::erase_if(fixedList_, [](const Component* c) { return c->type_->skipsFixedUpdate; });
+  std::erase_if(updateList_, [](const Component* c) { return c->type_->skipsUpdate; });
+  std::erase_if(lateList_, [](const Component* c) { return c->type_->skipsLateUpdate; });
+}
+
 void Engine::runFixedStep() {
   inFixedStep_ = true;
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c->runnable_) c->fixedUpdate();
+  dispatch(fixedList_, [](Component* c) { c->fixedUpdate(); });
   contactEvents_.clear();
   physics_.step(contactEvents_);
   deliverContacts();
@@ -352,7 +363,9 @@ Component* Engine::attachComponent(GameObject& o, std::unique_ptr<Component> c, 
   c->type_ = &type;
   Component* raw = c.get();
   o.components_.push_back(std::move(c));
-  components_.push_back(raw);
+  if (!type.skipsFixedUpdate) fixedList_.push_back(raw);
+  if (!type.skipsUpdate) updateList_.push_back(raw);
+  if (!type.skipsLateUpdate) lateList_.push_back(raw);
   return raw;
 }
 
@@ -439,20 +452,23 @@ void Engine::destroyNow(std::vector<GameObject*> objects) {
       if (o->components_[i]->awoken_) o->components_[i]->onDestroy();
   cleanRoutines();
 
-  std::unordered_set<const Component*> dead;
   for (GameObject* o : all)
-    for (const auto& c : o->components_) dead.insert(c.get());
-  std::erase_if(components_, [&](Component* c) { return dead.count(c) != 0; });
-  std::erase_if(pendingStarts_, [&](Component* c) { return dead.count(c) != 0; });
+    for (const auto& c : o->components_) c->dead_ = true;
+  auto isDead = [](const Component* c) { return c->dead_; };
+  std::erase_if(fixedList_, isDead);
+  std::erase_if(updateList_, isDead);
+  std::erase_if(lateList_, isDead);
+  std::erase_if(pendingStarts_, isDead);
 
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    GameObject* o = *it;
+  bool rootsGone = false;
+  for (GameObject* o : all) {
     indexRemove(byName_, o->name_, o);
     indexRemove(byTag_, o->tag_, o);
     if (o->parent_ && !seen.count(o->parent_)) std::erase(o->parent_->children_, o);
-    if (!o->parent_) std::erase(roots_, o);
-    objects_.erase(o->slot());
+    rootsGone |= o->parent_ == nullptr;
   }
+  if (rootsGone) std::erase_if(roots_, [&](GameObject* r) { return r->destroyRequested_ && seen.count(r); });
+  for (auto it = all.rbegin(); it != all.rend(); ++it) objects_.erase((*it)->slot());
 }
 
 void Engine::dontDestroyOnLoad(GameObject* object) {
@@ -475,8 +491,11 @@ void Engine::indexAdd(Index& index, const std::string& key, GameObject* o) {
 void Engine::indexRemove(Index& index, const std::string& key, GameObject* o) {
   auto it = index.find(key);
   if (it == index.end()) return;
-  std::erase(it->second, o);
-  if (it->second.empty()) index.erase(it);
+  auto& list = it->second;
+  auto pos = std::lower_bound(list.begin(), list.end(), o,
+                              [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+  if (pos != list.end() && *pos == o) list.erase(pos);
+  if (list.empty()) index.erase(it);
 }
 
 void Engine::objectRenamed(GameObject& o, const std::string& oldName) {

@@ -108,7 +108,6 @@ class Engine {
   Input& input() { return input_; }
   PhysicsWorld& physics() { return physics_; }
   Resources& resources() { return resources_; }
-
   // Used by Component and GameObject
   RoutineId startRoutine(Component& owner, Routine routine);
   void stopRoutine(Component& owner, RoutineId id);
@@ -120,6 +119,8 @@ class Engine {
   void objectRenamed(GameObject& object, const std::string& oldName);
   void objectRetagged(GameObject& object, const std::string& oldTag);
   void objectReparented(GameObject& object, GameObject* oldParent);
+  /// A component's type turned out not to use a per-frame hook: drop it from that list.
+  void hookSkipLearned() { hookListsDirty_ = true; }
 
  private:
   struct RoutineEntry {
@@ -157,6 +158,9 @@ class Engine {
   static void indexAdd(Index& index, const std::string& key, GameObject* o);
   static void indexRemove(Index& index, const std::string& key, GameObject* o);
   void cleanRoutines();
+  template <class Hook>
+  void dispatch(std::vector<Component*>& list, Hook hook);
+  void compactHookLists();
 
   double fixedStep_;
   double time_ = 0;
@@ -180,8 +184,12 @@ class Engine {
   Index byTag_;
   std::uint64_t nextSequence_ = 1;
 
-  std::vector<Component*> components_;  // every live component, creation order
-  bool componentsDirty_ = false;
+  // Components that get each per-frame hook, in creation order. A type leaves a list once
+  // its base hook has run (it does not override it), so empty hooks cost nothing.
+  std::vector<Component*> fixedList_;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> lateList_;
+  bool hookListsDirty_ = false;
   std::vector<Component*> pendingStarts_;
   std::vector<ObjectRef> destroyQueue_;
   std::vector<RoutineEntry> routines_;

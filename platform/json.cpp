@@ -1,12 +1,45 @@
 #include "platform/json.hpp"
 
+#include "platform/json_fast.hpp"
+
 #include <charconv>
 #include <cstdlib>
 #include <limits>
 
 namespace kb {
 
+Json toJson(simdjson::dom::element e) {
+  using simdjson::dom::element_type;
+  switch (e.type()) {
+    case element_type::OBJECT: {
+      Json out = Json::object();
+      for (auto field : simdjson::dom::object(e)) out[std::string(field.key)] = toJson(field.value);
+      return out;
+    }
+    case element_type::ARRAY: {
+      simdjson::dom::array a(e);
+      Json out = Json::array();
+      out.get_ref<Json::array_t&>().reserve(a.size());
+      for (auto v : a) out.push_back(toJson(v));
+      return out;
+    }
+    case element_type::INT64: return Json(std::int64_t(e));
+    case element_type::UINT64: return Json(std::uint64_t(e));
+    case element_type::DOUBLE: return Json(double(e));
+    case element_type::STRING: return Json(std::string(std::string_view(e)));
+    case element_type::BOOL: return Json(bool(e));
+    case element_type::NULL_VALUE: return Json();
+  }
+  return Json();
+}
+
 std::optional<Json> parseJson(std::string_view text, std::string* error) {
+  // simdjson reads data files several times faster; anything it refuses (bad JSON, numbers
+  // past 64 bits) goes through nlohmann's parser, which also words the error precisely.
+  static thread_local simdjson::dom::parser fast;
+  simdjson::padded_string padded(text);
+  simdjson::dom::element root;
+  if (fast.parse(padded).get(root) == simdjson::SUCCESS) return toJson(root);
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {

@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <numeric>
 #include <map>
 #include <set>
 
@@ -57,11 +58,33 @@ struct PhysicsWorld::Impl {
   TriggerFilter filter;
   std::map<std::uint64_t, std::unique_ptr<Entry>> entries;  // ordered by id: fixed sync order
   std::set<std::pair<std::uint64_t, std::uint64_t>> contacts;
+  std::vector<std::uint64_t> pending;  // registered, not yet in the broad phase
   std::uint64_t nextId = 1;
 
-  Impl() { world.getPairCache()->setOverlapFilterCallback(&filter); }
+  /// Adds the colliders registered since the last step. Bullet's tree degenerates into a
+  /// list when leaves arrive sorted (a street of lamp posts, a row of doors): inserting a
+  /// batch in a scattered order keeps it balanced, and the result does not depend on it.
+  void flushPending() {
+    if (pending.empty()) return;
+    const std::size_t n = pending.size();
+    std::size_t stride = static_cast<std::size_t>(static_cast<double>(n) * 0.618) | 1;
+    while (std::gcd(stride, n) != 1) stride += 2;
+    for (std::size_t k = 0, i = 0; k < n; ++k, i = (i + stride) % n) {
+      auto it = entries.find(pending[i]);
+      if (it != entries.end()) world.addCollisionObject(it->second->object.get());
+    }
+    pending.clear();
+  }
+
+  Impl() {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Find new pairs in the next step rather than on every insertion: a scene load adds
+    // hundreds of colliders at once.
+    broadphase.m_deferedcollide = true;
+  }
   ~Impl() {
-    for (auto& [id, e] : entries) world.removeCollisionObject(e->object.get());
+    for (auto& [id, e] : entries)
+      if (e->object->getBroadphaseHandle()) world.removeCollisionObject(e->object.get());
   }
 
   void rebuildShape(Entry& e) {
@@ -72,6 +95,7 @@ struct PhysicsWorld::Impl {
 
   /// Re-adds the object so the broad phase runs the filter again with the new flags.
   void refilter(Entry& e) {
+    if (!e.object->getBroadphaseHandle()) return;  // still pending: added with its flags
     world.removeCollisionObject(e.object.get());
     world.addCollisionObject(e.object.get());
   }
@@ -124,7 +148,7 @@ std::uint64_t PhysicsWorld::add(Collider& collider) {
   Entry& ref = *e;
   impl_->entries.emplace(id, std::move(e));
   impl_->sync(id, ref);
-  impl_->world.addCollisionObject(ref.object.get());
+  impl_->pending.push_back(id);
   return id;
 }
 
@@ -132,7 +156,10 @@ void PhysicsWorld::remove(Collider& collider) {
   std::uint64_t id = collider.physicsId();
   auto it = impl_->entries.find(id);
   if (it == impl_->entries.end()) return;
-  impl_->world.removeCollisionObject(it->second->object.get());
+  if (it->second->object->getBroadphaseHandle())
+    impl_->world.removeCollisionObject(it->second->object.get());
+  else
+    std::erase(impl_->pending, id);
   impl_->entries.erase(it);
   for (auto c = impl_->contacts.begin(); c != impl_->contacts.end();)
     c = (c->first == id || c->second == id) ? impl_->contacts.erase(c) : std::next(c);
@@ -145,6 +172,7 @@ Collider* PhysicsWorld::find(std::uint64_t id) const {
 
 void PhysicsWorld::step(std::vector<ContactEvent>& out) {
   for (auto& [id, e] : impl_->entries) impl_->sync(id, *e);
+  impl_->flushPending();
   impl_->world.performDiscreteCollisionDetection();
 
   std::set<std::pair<std::uint64_t, std::uint64_t>> now;

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "platform/json_fast.hpp"
+
 namespace kb {
 namespace {
 
@@ -20,49 +22,73 @@ struct Place {
   }
 };
 
-glm::vec3 readVec3(const Json& j, const Place& place, const char* key) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-    place.fail(std::string("field '") + key + "': expected an array of 3 numbers, got " + describeValue(j));
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+using Element = simdjson::dom::element;
+using simdjson::dom::element_type;
+
+std::string describeElement(Element e) {
+  std::string text = simdjson::minify(e);
+  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  return text;
 }
 
-ComponentSpec parseComponent(const Json& j, const Place& place, std::size_t index) {
+bool isNumber(Element e) {
+  auto t = e.type();
+  return t == element_type::INT64 || t == element_type::UINT64 || t == element_type::DOUBLE;
+}
+
+glm::vec3 readVec3(Element j, const Place& place, const char* key) {
+  simdjson::dom::array a;
+  if (j.get_array().get(a) != simdjson::SUCCESS || a.size() != 3)
+    place.fail(std::string("field '") + key + "': expected an array of 3 numbers, got " + describeElement(j));
+  glm::vec3 v;
+  int i = 0;
+  for (Element e : a) {
+    if (!isNumber(e))
+      place.fail(std::string("field '") + key + "': expected an array of 3 numbers, got " + describeElement(j));
+    v[i++] = static_cast<float>(e.get_double().value_unsafe());
+  }
+  return v;
+}
+
+ComponentSpec parseComponent(Element j, const Place& place, std::size_t index) {
   const std::string where = "components[" + std::to_string(index) + "]";
-  if (!j.is_object()) place.fail(where + ": expected an object, got " + describeValue(j));
-  auto typeIt = j.find("type");
-  if (typeIt == j.end() || !typeIt->is_string()) place.fail(where + ": missing \"type\"");
-  const std::string typeName = typeIt->get<std::string>();
+  simdjson::dom::object obj;
+  if (j.get_object().get(obj) != simdjson::SUCCESS) place.fail(where + ": expected an object, got " + describeElement(j));
+  std::string_view typeName;
+  if (obj["type"].get_string().get(typeName) != simdjson::SUCCESS) place.fail(where + ": missing \"type\"");
   ComponentSpec spec;
   spec.type = ComponentRegistry::global().find(typeName);
-  if (!spec.type) place.fail("unknown component '" + typeName + "'");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() == "type") continue;
-    const FieldSpec* field = spec.type->field(it.key());
-    if (!field) place.fail("component '" + typeName + "': unknown field '" + it.key() + "'");
-    spec.fields.emplace_back(field, it.value());
+  if (!spec.type) place.fail("unknown component '" + std::string(typeName) + "'");
+  for (auto field : obj) {
+    if (field.key == "type") continue;
+    const FieldSpec* f = spec.type->field(field.key);
+    if (!f) place.fail("component '" + spec.type->name + "': unknown field '" + std::string(field.key) + "'");
+    spec.fields.emplace_back(f, toJson(field.value));
   }
   return spec;
 }
 
-ObjectSpec parseObject(const Json& j, const std::string& file, const std::string& position) {
+ObjectSpec parseObject(Element j, const std::string& file, const std::string& position) {
   Place place{file, position};
-  if (!j.is_object()) place.fail("expected an object, got " + describeValue(j));
+  simdjson::dom::object obj;
+  if (j.get_object().get(obj) != simdjson::SUCCESS) place.fail("expected an object, got " + describeElement(j));
   ObjectSpec spec;
-  auto nameIt = j.find("name");
-  if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
-    place.fail("missing or empty \"name\"");
-  spec.name = nameIt->get<std::string>();
+  std::string_view name;
+  if (obj["name"].get_string().get(name) != simdjson::SUCCESS || name.empty()) place.fail("missing or empty \"name\"");
+  spec.name = std::string(name);
   place.object = "'" + spec.name + "' (" + position + ")";
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    const Json& v = it.value();
+  for (auto field : obj) {
+    const std::string_view key = field.key;
+    Element v = field.value;
     if (key == "name") continue;
     if (key == "tag") {
-      if (!v.is_string()) place.fail("field 'tag': expected a string, got " + describeValue(v));
-      spec.tag = v.get<std::string>();
+      std::string_view tag;
+      if (v.get_string().get(tag) != simdjson::SUCCESS)
+        place.fail("field 'tag': expected a string, got " + describeElement(v));
+      spec.tag = std::string(tag);
     } else if (key == "active") {
-      if (!v.is_boolean()) place.fail("field 'active': expected a boolean, got " + describeValue(v));
-      spec.active = v.get<bool>();
+      if (v.get_bool().get(spec.active) != simdjson::SUCCESS)
+        place.fail("field 'active': expected a boolean, got " + describeElement(v));
     } else if (key == "position") {
       spec.position = readVec3(v, place, "position");
     } else if (key == "rotation") {
@@ -70,14 +96,17 @@ ObjectSpec parseObject(const Json& j, const std::string& file, const std::string
     } else if (key == "scale") {
       spec.scale = readVec3(v, place, "scale");
     } else if (key == "components") {
-      if (!v.is_array()) place.fail("field 'components': expected an array");
-      for (std::size_t i = 0; i < v.size(); ++i) spec.components.push_back(parseComponent(v[i], place, i));
+      simdjson::dom::array a;
+      if (v.get_array().get(a) != simdjson::SUCCESS) place.fail("field 'components': expected an array");
+      std::size_t i = 0;
+      for (Element c : a) spec.components.push_back(parseComponent(c, place, i++));
     } else if (key == "children") {
-      if (!v.is_array()) place.fail("field 'children': expected an array");
-      for (std::size_t i = 0; i < v.size(); ++i)
-        spec.children.push_back(parseObject(v[i], file, position + ".children[" + std::to_string(i) + "]"));
+      simdjson::dom::array a;
+      if (v.get_array().get(a) != simdjson::SUCCESS) place.fail("field 'children': expected an array");
+      std::size_t i = 0;
+      for (Element c : a) spec.children.push_back(parseObject(c, file, position + ".children[" + std::to_string(i++) + "]"));
     } else {
-      place.fail("unknown key '" + key + "'");
+      place.fail("unknown key '" + std::string(key) + "'");
     }
   }
   return spec;
@@ -125,11 +154,16 @@ void checkFields(const ObjectSpec& o, const std::string& file, const std::string
     checkFields(o.children[i], file, position + ".children[" + std::to_string(i) + "]", ctx);
 }
 
-Json parseText(std::string_view text, const std::string& file) {
-  std::string error;
-  auto parsed = parseJson(text, &error);
-  if (!parsed) throw DataError(file + ": bad JSON: " + error);
-  return std::move(*parsed);
+/// Parses with simdjson; the document must outlive the returned element. On bad JSON the
+/// error comes from nlohmann's parser, which names line and column.
+Element parseText(simdjson::dom::parser& parser, std::string_view text, const std::string& file) {
+  Element root;
+  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
+    std::string error;
+    if (!parseJson(text, &error)) throw DataError(file + ": bad JSON: " + error);
+    throw DataError(file + ": unreadable JSON (a number out of range?)");
+  }
+  return root;
 }
 
 }  // namespace
@@ -167,19 +201,24 @@ const ObjectSpec* findSpec(const std::vector<const ObjectSpec*>& roots, std::str
 }
 
 SceneSpec parseScene(std::string_view text, const std::string& file, const TemplateCheck& templates) {
-  Json j = parseText(text, file);
-  if (!j.is_object()) throw DataError(file + ": expected a JSON object with \"scene\" and \"objects\"");
+  simdjson::dom::parser parser;
+  Element j = parseText(parser, text, file);
+  simdjson::dom::object obj;
+  if (j.get_object().get(obj) != simdjson::SUCCESS)
+    throw DataError(file + ": expected a JSON object with \"scene\" and \"objects\"");
   SceneSpec scene;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() == "scene") {
-      if (!it->is_string()) throw DataError(file + ": \"scene\" must be a string");
-      scene.name = it->get<std::string>();
-    } else if (it.key() == "objects") {
-      if (!it->is_array()) throw DataError(file + ": \"objects\" must be an array");
-      for (std::size_t i = 0; i < it->size(); ++i)
-        scene.objects.push_back(parseObject((*it)[i], file, "objects[" + std::to_string(i) + "]"));
+  for (auto field : obj) {
+    if (field.key == "scene") {
+      std::string_view name;
+      if (field.value.get_string().get(name) != simdjson::SUCCESS) throw DataError(file + ": \"scene\" must be a string");
+      scene.name = std::string(name);
+    } else if (field.key == "objects") {
+      simdjson::dom::array a;
+      if (field.value.get_array().get(a) != simdjson::SUCCESS) throw DataError(file + ": \"objects\" must be an array");
+      std::size_t i = 0;
+      for (Element o : a) scene.objects.push_back(parseObject(o, file, "objects[" + std::to_string(i++) + "]"));
     } else {
-      throw DataError(file + ": unknown key '" + it.key() + "'");
+      throw DataError(file + ": unknown key '" + std::string(field.key) + "'");
     }
   }
   std::vector<const ObjectSpec*> roots;
@@ -191,8 +230,8 @@ SceneSpec parseScene(std::string_view text, const std::string& file, const Templ
 }
 
 ObjectSpec parseTemplate(std::string_view text, const std::string& file, const TemplateCheck& templates) {
-  Json j = parseText(text, file);
-  ObjectSpec root = parseObject(j, file, "root");
+  simdjson::dom::parser parser;
+  ObjectSpec root = parseObject(parseText(parser, text, file), file, "root");
   SpecContext ctx({&root}, templates);
   checkFields(root, file, "root", ctx);
   return root;

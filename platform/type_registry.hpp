@@ -218,6 +218,11 @@ struct TypeInfo {
   /// A default-constructed instance, never attached: its fields are the type's defaults.
   const Component& prototype() const;
 
+  // Learned the first time the engine calls a hook the type does not override.
+  mutable bool skipsFixedUpdate = false;
+  mutable bool skipsUpdate = false;
+  mutable bool skipsLateUpdate = false;
+
  private:
   mutable std::unique_ptr<Component> prototype_;
 };
