@@ -1,0 +1,101 @@
+// The runner program end to end: log lines, dumps, exit codes and byte-for-byte repeats.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/json.hpp"
+#include "tests/support/harness.hpp"
+
+namespace kb::test {
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+Result run(const std::string& args) {
+  const std::string data = (testData("runner")).string();
+  std::string cmd = std::string(KUMBARING_RUN) + " --data " + data + " " + args + " 2>/dev/null";
+  Result r{0, {}};
+  FILE* pipe = popen(cmd.c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+  int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+Json readJson(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return Json::parse(text.str());
+}
+
+TEST(RunnerTest, ScriptedWalkLogsOnTheSimulatedClockAndDumpsTheEnd) {
+  TempDir dir;
+  const std::string script = testData("runner/walk.json").string();
+  Result r = run("--scene RunnerWalk --seconds 4 --seed 3 --trace --script " + script + " --dump-scene " +
+                 dir.file("scene.json") + " --dump-prefs " + dir.file("prefs.json"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("1.500 info Player is placed!\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2.000 trace object instantiated Notification\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2.500 trace object destroyed Notification\n"), std::string::npos) << r.out;
+  // The move applies before the frame's physics step: the jump is taken in the same frame.
+  EXPECT_NE(r.out.find("3.000 trace scene load requested RunnerNext\n"), std::string::npos) << r.out;
+
+  Json scene = readJson(dir.file("scene.json"));
+  std::vector<std::string> names;
+  for (const auto& o : scene) names.push_back(o["name"].get<std::string>());
+  EXPECT_EQ(names, (std::vector<std::string>{"GameManager", "Arrived"}));
+  Json prefs = readJson(dir.file("prefs.json"));
+  EXPECT_EQ(prefs["KumbaringGame-scene"], "RunnerNext");
+  EXPECT_EQ(prefs["gamedataQVR"].get<std::string>().size(), std::string(R"({"poin":0,"nickname":"","playerid":"12345"})").size());
+}
+
+TEST(RunnerTest, SameInputsGiveTheSameOutputByteForByte) {
+  TempDir dir;
+  const std::string common = "--scene RunnerWalk --seconds 3.5 --seed 9 --trace --script " +
+                             testData("runner/walk.json").string() + " --dump-prefs ";
+  Result a = run(common + dir.file("a.json"));
+  Result b = run(common + dir.file("b.json"));
+  ASSERT_EQ(a.status, 0);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(readJson(dir.file("a.json")), readJson(dir.file("b.json")));
+  Result other = run("--scene RunnerWalk --seconds 0.1 --seed 10 --dump-prefs " + dir.file("c.json"));
+  EXPECT_NE(readJson(dir.file("a.json"))["gamedataQVR"], readJson(dir.file("c.json"))["gamedataQVR"]) << "seeded ids";
+}
+
+TEST(RunnerTest, ExitStatusTellsWhatWentWrong) {
+  TempDir dir;
+  std::ofstream(dir.file("bad.json")) << "[{\"at\": 1, \"do\": \"dance\"}]";
+  struct Case {
+    std::string args;
+    int status;
+  };
+  const Case cases[] = {
+      {"--scene NoSuchScene", 2},
+      {"--scene RunnerWalk --seconds 1 --script " + dir.file("bad.json"), 3},
+      {"--scene RunnerWalk --seconds 1 --script " + testData("runner/bad_action.json").string(), 3},
+      {"--scene RunnerWalk --display 12by3", 1},
+      {"--scene RunnerWalk --seconds 0.1 --dump-scene /nonexistent-dir/x.json", 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.args).status, c.status) << c.args;
+}
+
+TEST(RunnerTest, FileStoreKeepsProgressBetweenRuns) {
+  TempDir dir;
+  const std::string prefs = " --prefs " + dir.file("p.db");
+  ASSERT_EQ(run("--scene RunnerWalk --seconds 2" + prefs).status, 0);
+  TempDir dump;
+  ASSERT_EQ(run("--scene RunnerNext --seconds 0" + prefs + " --dump-prefs " + dump.file("p.json")).status, 0);
+  EXPECT_EQ(readJson(dump.file("p.json"))["KumbaringGame-scene"], "RunnerWalk");
+}
+
+}  // namespace
+}  // namespace kb::test
