@@ -56,6 +56,17 @@ Engine::Engine(EngineConfig config)
   Log::setClock([this] { return time_; });
   prefs_ = std::make_unique<PrefStore>(config.prefsPath);
   device_.setDisplay(config.displayWidth, config.displayHeight);
+  std::string settingsFile = config.settingsPath;
+  if (settingsFile.empty())
+    if (auto found = resources_.locate("settings.json")) settingsFile = found->string();
+  if (!settingsFile.empty()) {
+    try {
+      settings_ = Settings::fromFile(settingsFile);
+    } catch (const DataError& e) {
+      Log::error(std::string("Settings not read: ") + e.what());
+      dataErrorSeen_ = true;
+    }
+  }
 }
 
 Engine::~Engine() {
@@ -71,6 +82,7 @@ Engine::~Engine() {
 void Engine::runFrame(double frameTime) {
   deltaTime_ = frameTime;
   inFrame_ = true;
+  http_.poll();
   while ((fixedCount_ + 1) * fixedStep_ <= time_ + kTimeSlack) {
     ++fixedCount_;
     runFixedStep();

@@ -8,6 +8,7 @@
 
 #include "platform/device.hpp"
 #include "platform/game_object.hpp"
+#include "platform/http/http_client.hpp"
 #include "platform/input.hpp"
 #include "platform/physics_world.hpp"
 #include "platform/prefs.hpp"
@@ -15,6 +16,7 @@
 #include "platform/resources.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene_data.hpp"
+#include "platform/settings.hpp"
 
 namespace kb {
 
@@ -26,6 +28,8 @@ struct EngineConfig {
   std::vector<std::filesystem::path> dataRoots;
   /// The preference store file; empty keeps preferences in memory.
   std::string prefsPath;
+  /// The settings file; empty reads settings.json from the data folders when present.
+  std::string settingsPath;
   std::uint64_t seed = 1;
   double fixedStep = 0.02;
   int displayWidth = 2340;
@@ -36,6 +40,7 @@ struct EngineConfig {
 /// routines, scene loading, physics and the device services.
 ///
 /// One frame (`runFrame`), in this order:
+///   0. finished network requests are completed (their waits resume in step 4);
 ///   1. fixed steps: as many as the elapsed time allows, each = fixed update of every
 ///      component, then the physics step, then the buffered trigger callbacks;
 ///   2. pending starts (components created in an earlier frame, in creation order);
@@ -108,6 +113,9 @@ class Engine {
   Input& input() { return input_; }
   PhysicsWorld& physics() { return physics_; }
   Resources& resources() { return resources_; }
+  HttpClient& http() { return http_; }
+  const Settings& settings() const { return settings_; }
+  Settings& settings() { return settings_; }
   // Used by Component and GameObject
   RoutineId startRoutine(Component& owner, Routine routine);
   void stopRoutine(Component& owner, RoutineId id);
@@ -176,6 +184,8 @@ class Engine {
   Device device_;
   Input input_;
   PhysicsWorld physics_;
+  HttpClient http_;
+  Settings settings_;
   std::vector<PhysicsWorld::ContactEvent> contactEvents_;
 
   std::unordered_map<std::uint32_t, std::unique_ptr<GameObject>> objects_;

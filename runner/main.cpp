@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   app.add_option("--seconds", o.seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
   app.add_option("--data", o.dataDir, "Data folder searched before the project's data/");
   app.add_option("--prefs", o.prefsPath, "Preference store file (default: in memory)");
+  app.add_option("--settings", o.settingsPath, "Settings file (default: settings.json of the data folders)");
   app.add_option("--pref-init", o.prefInit, "JSON object of preferences written before the first scene");
   app.add_option("--seed", o.seed, "Random seed");
   app.add_option("--frame-time", o.frameTime, "Seconds per frame")->check(CLI::PositiveNumber);

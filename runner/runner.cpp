@@ -64,6 +64,7 @@ int runHeadless(const RunOptions& o) {
   if (!o.dataDir.empty()) config.dataRoots.emplace_back(o.dataDir);
   config.dataRoots.emplace_back(o.projectData);
   config.prefsPath = o.prefsPath;
+  config.settingsPath = o.settingsPath;
   config.seed = o.seed;
   config.fixedStep = o.fixedStep;
   config.displayWidth = o.displayWidth;
@@ -82,6 +83,9 @@ int runHeadless(const RunOptions& o) {
   for (std::uint64_t n = 0; static_cast<double>(n) * o.frameTime <= o.seconds + 1e-9; ++n) {
     if (script && !script->applyDue(engine, engine.time())) status = kRunBadScript;
     engine.runFrame(o.frameTime);
+    // On the simulated clock every request completes before the next frame, however slow
+    // the network: a run is reproducible. Played in real time, requests take what they take.
+    if (!o.realtime) engine.http().finishAll();
     if (engine.device().quitRequested()) break;
     if (o.realtime) {
       std::fflush(stdout);

@@ -12,6 +12,7 @@ struct RunOptions {
   std::string dataDir;
   std::string projectData;
   std::string prefsPath;
+  std::string settingsPath;
   std::string prefInit;
   std::uint64_t seed = 1;
   double frameTime = 1.0 / 60;

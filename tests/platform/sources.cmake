@@ -6,4 +6,5 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/trigger_contacts_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prefs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/services_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/http_client_test.cpp
 )

@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kb {
+
+/// How a request ended.
+enum class HttpResult {
+  InProgress,
+  Success,
+  ConnectionError,      // no answer: refused, unreachable, timed out
+  ProtocolError,        // an answer with an HTTP error status (400 and up)
+  DataProcessingError,  // an answer that could not be read
+};
+
+/// One request and, once done, its outcome. Owned jointly by the client and whoever waits.
+class HttpRequest {
+ public:
+  const std::string& method() const { return method_; }
+  const std::string& url() const { return url_; }
+  bool done() const { return result_ != HttpResult::InProgress; }
+  HttpResult result() const { return result_; }
+  /// The HTTP status, 0 when no answer arrived.
+  long responseCode() const { return responseCode_; }
+  /// The response body as text.
+  const std::string& text() const { return body_; }
+  /// The transport's error text, or "HTTP/1.1 404 Not Found"-style text for an error status.
+  const std::string& error() const { return error_; }
+
+ private:
+  friend class HttpClient;
+  std::string method_;
+  std::string url_;
+  std::string postBody_;
+  HttpResult result_ = HttpResult::InProgress;
+  long responseCode_ = 0;
+  std::string body_;
+  std::string error_;
+};
+
+using HttpRequestPtr = std::shared_ptr<HttpRequest>;
+/// Form fields in the order they are sent.
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+/// HTTP client driven from the frame loop, on one thread: requests start at once and
+/// complete in a later frame (poll() once a frame). A timed routine waits on one with
+/// `co_await WaitUntil{[r] { return r->done(); }}`.
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  /// GET; `timeoutSeconds` 0 means the default (30 s).
+  HttpRequestPtr get(const std::string& url, double timeoutSeconds = 0);
+  /// URL-encoded form POST, fields in the given order.
+  HttpRequestPtr postForm(const std::string& url, const FormFields& fields, double timeoutSeconds = 0);
+
+  /// Moves transfers on and completes those that finished. Never blocks.
+  void poll();
+  /// Blocks until every outstanding request has completed (headless runs, so that a
+  /// request always completes in the frame after it started, whatever the network does).
+  void finishAll();
+  std::size_t outstanding() const;
+
+  /// Percent-encoding of a form value (RFC 3986 unreserved characters kept).
+  static std::string escape(const std::string& text);
+
+ private:
+  struct Impl;
+  HttpRequestPtr start(std::shared_ptr<HttpRequest> request, double timeoutSeconds);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kb
