@@ -48,6 +48,7 @@ SceneHarness::SceneHarness(HarnessOptions options) : options_(std::move(options)
   for (const auto& o : options_.overlays) config.dataRoots.push_back(testData(o));
   config.dataRoots.emplace_back(std::filesystem::path(KUMBARING_SOURCE_DIR) / "data");
   config.prefsPath = options_.prefsPath;
+  config.settingsPath = options_.settingsPath;
   config.seed = options_.seed;
   config.displayWidth = options_.displayWidth;
   config.displayHeight = options_.displayHeight;
@@ -69,6 +70,7 @@ void SceneHarness::runUntil(double seconds) {
   while (engine_->time() <= seconds + 1e-9) {
     if (script_) script_->applyDue(*engine_, engine_->time());
     engine_->runFrame(options_.frameTime);
+    engine_->http().finishAll();  // as the runner does: reproducible request timing
   }
 }
 
@@ -76,6 +78,7 @@ void SceneHarness::runFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
     if (script_) script_->applyDue(*engine_, engine_->time());
     engine_->runFrame(options_.frameTime);
+    engine_->http().finishAll();
   }
 }
 

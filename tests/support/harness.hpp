@@ -38,6 +38,8 @@ struct HarnessOptions {
   /// Folders under tests/data searched before the project's data/ (first wins).
   std::vector<std::string> overlays;
   std::string prefsPath;
+  /// A settings file (service addresses); empty uses the data folders' settings.json.
+  std::string settingsPath;
   std::uint64_t seed = 1;
   double frameTime = 1.0 / 60;
   int displayWidth = 2340;
