@@ -2,3 +2,6 @@ target_sources(kumbaring-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/alloc_counter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_bench.cpp
 )
+target_sources(kumbaring-bench PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/language_bench.cpp
+)

@@ -1,7 +1,9 @@
 #include "core/game_manager.hpp"
 
+#include "items/simple_inventory.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "story/game_language.hpp"
 
 namespace kb {
 
@@ -27,7 +29,8 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
       .method("SaveData", &GameManager::SaveData)
       .method("SetNickname", &GameManager::SetNickname)
       .method("ShowNotification", &GameManager::ShowNotification)
-      .method("SetGraphicq", &GameManager::SetGraphicq);
+      .method("SetGraphicq", &GameManager::SetGraphicq)
+      .method("ResetGameData", &GameManager::ResetGameData);
 }
 
 void GameManager::start() {
@@ -125,6 +128,20 @@ void GameManager::ShowNotification(const std::string& ntext) {
 }
 
 void GameManager::SetGraphicq(int /*q*/) {}
+
+void GameManager::ResetGameData() {
+  currentScene = "IntroScene";
+  currentStartPoint = "StartPoint1";
+  angkotPos = "0,-0.7225652,0.1504904,0";
+  currentAction = "";
+  camsens = 50;
+  headLightOn = 0;
+  graphicq = 0;
+  SaveGameData();
+  if (SimpleInventory* store = SimpleInventory::instance) store->ResetInventory();
+  static const std::string kResetMessage = "Game Data Has Been Reset.";
+  ShowNotification(GameLanguage::gl ? GameLanguage::gl->Say(kResetMessage) : kResetMessage);
+}
 
 void GameManager::applyGraphicsQuality(Engine& engine, int quality) {
   const Device& d = engine.device();

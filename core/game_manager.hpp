@@ -38,6 +38,10 @@ class GameManager : public Component {
   void SaveData();
   void SetNickname(const std::string& nck);
   void ShowNotification(const std::string& ntext);
+  /// The main menu's reset: progress back to a new game (saved), collected items emptied
+  /// when a store exists, then the translated "Game Data Has Been Reset." notification.
+  /// The profile, the language and the "graphicq" and "licin" settings are kept.
+  void ResetGameData();
   void SetGraphicq(int q);
 
   /// The graphics-quality rule: 1 a quarter, 2 a third, 3 a half, 4 the native display size

@@ -291,6 +291,11 @@ void Engine::cleanRoutines() {
   std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
 }
 
+void Engine::reportDataError(const std::string& message) {
+  Log::error(message);
+  dataErrorSeen_ = true;
+}
+
 void Engine::loadScene(const std::string& name) {
   Log::trace("scene load requested " + name);
   sceneQueue_.push_back(name);

@@ -75,8 +75,10 @@ class Engine {
   bool loadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return activeScene_; }
   bool sceneLoadPending() const { return !sceneQueue_.empty(); }
-  /// True once any scene or template failed validation (the runner exits non-zero).
+  /// True once any data file failed validation (the runner exits non-zero).
   bool dataErrorSeen() const { return dataErrorSeen_; }
+  /// Logs a content error found by a component reading data of its own (texts, tables).
+  void reportDataError(const std::string& message);
 
   // Objects
   /// Creates an empty active object at the root of the active scene.

@@ -1,3 +1,9 @@
 target_sources(kb_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/custom_notification.cpp
 )
+target_sources(kb_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/game_language.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/say.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/switcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_language_buttons.cpp
+)

@@ -1,1 +1,4 @@
 target_sources(game_tests PRIVATE)
+target_sources(game_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/game_language_test.cpp
+)

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "platform/type_registry.hpp"
+
+namespace kb {
+
+/// A button that loads a scene by name.
+class BClicks : public Component {
+ public:
+  static void describe(TypeBuilder<BClicks>& t);
+  void OpenScene(const std::string& name);
+};
+
+}  // namespace kb

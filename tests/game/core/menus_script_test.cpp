@@ -1,0 +1,78 @@
+// The app from its boot scene through the main menu, driven by the runner script in
+// tests/data/menus: language switch, settings panel, camera page, reset and play.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/game_manager.hpp"
+#include "platform/ui/text.hpp"
+#include "tests/support/harness.hpp"
+
+namespace kb::test {
+namespace {
+
+Json readJson(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = parseJson(text.str());
+  if (!parsed) throw std::runtime_error("unreadable " + path.string());
+  return *parsed;
+}
+
+TEST(MenusScriptTest, ClickingThroughTheMainMenu) {
+  TempDir dir;
+  {
+    PrefStore p(dir.file("prefs.db"));
+    const Json initial = readJson(testData("menus/prefs.json"));
+    for (const auto& [key, value] : initial.items())
+      value.is_number_integer() ? p.setInt(key, value.get<int>()) : p.setString(key, value.get<std::string>());
+  }
+  HarnessOptions o;
+  o.prefsPath = dir.file("prefs.db");
+  o.displayWidth = 1080;
+  o.displayHeight = 2340;
+  SceneHarness h(o);
+  h.script(readJson(testData("menus/click_through.json")));
+  ASSERT_TRUE(h.load("Boot"));
+  auto label = [&](const std::string& path) { return h.object(path)->getComponent<Text>()->text; };
+
+  h.runUntil(4.9);
+  EXPECT_EQ(h.engine().activeSceneName(), "MainMenu");
+  EXPECT_EQ(label("MenuCanvas/PlayButton/PlayButtonLabel"), "Play Now");
+  EXPECT_FALSE(h.object("HowToPlay")->activeSelf());
+  h.runUntil(5.1);
+  EXPECT_EQ(label("MenuCanvas/PlayButton/PlayButtonLabel"), "Mainkan");
+  EXPECT_EQ(label("MenuCanvas/ResetButton/ResetButtonLabel"), "Atur Ulang");
+  h.runUntil(6.1);
+  EXPECT_EQ(label("SettingsPanel/QualityLabel"), "Kualitas Grafik");
+  h.runUntil(8.1);
+  EXPECT_EQ(label("Notification/NotificationText"), "Game berhasil direset.");
+  h.runUntil(11);
+
+  EXPECT_EQ(h.engine().activeSceneName(), "IntroScene");
+  const std::vector<std::string> expected = {"0.000 info Current language: en", "6.500 info Slider value = 20",
+                                             "7.500 info Slider Value: 0.53",   "7.500 info CamSens Value: 52",
+                                             "10.517 info Player is placed!"};
+  EXPECT_EQ(h.log().formatted(), expected);
+  const std::map<std::string, PrefValue> prefs = {
+      {"GameLanguage", "id"},
+      {"KumbaringGame", ""},
+      {"KumbaringGame-angkotPos", "0,-0.7225652,0.1504904,0"},
+      {"KumbaringGame-camsens", 50},
+      {"KumbaringGame-currentAction", ""},
+      {"KumbaringGame-graphicq", 0},
+      {"KumbaringGame-headLightOn", 0},
+      {"KumbaringGame-scene", "IntroScene"},
+      {"KumbaringGame-startPoint", "StartPoint1"},
+      {"gamedataQVR", R"({"poin":120,"nickname":"Ujang","playerid":"12345"})"},
+      {"graphicq", 2},
+      {"licin", 20.0f}};
+  EXPECT_EQ(h.engine().prefs().all(), prefs);
+  EXPECT_EQ(h.engine().device().resolutionWidth(), 360);
+  EXPECT_EQ(h.engine().device().resolutionHeight(), 780);
+}
+
+}  // namespace
+}  // namespace kb::test
