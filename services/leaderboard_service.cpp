@@ -8,139 +8,140 @@
 #include "storage_error.hpp"
 #include "text_rules.hpp"
 
-namespace kumbaring::services {
+namespace kb::services {
 
 namespace {
 
 // A refused request: thrown while reading fields, answered with 400.
 struct BadRequest {
-    std::string reason;
+  std::string reason;
 };
 
-const std::string &field(const FormBody &form, std::string_view name) {
-    const std::string *value = form.find(name);
-    if (value == nullptr) {
-        throw BadRequest{"missing field " + std::string(name)};
-    }
-    if (!text::isCleanUtf8(*value)) {
-        throw BadRequest{"field " + std::string(name) + " is not valid UTF-8"};
-    }
-    return *value;
+const std::string& field(const FormBody& form, std::string_view name) {
+  const std::string* value = form.find(name);
+  if (value == nullptr) {
+    throw BadRequest{"missing field " + std::string(name)};
+  }
+  if (!text::isCleanUtf8(*value)) {
+    throw BadRequest{"field " + std::string(name) + " is not valid UTF-8"};
+  }
+  return *value;
 }
 
-const std::string &nonEmptyField(const FormBody &form, std::string_view name) {
-    const std::string &value = field(form, name);
-    if (value.empty()) {
-        throw BadRequest{"empty field " + std::string(name)};
-    }
-    return value;
+const std::string& nonEmptyField(const FormBody& form, std::string_view name) {
+  const std::string& value = field(form, name);
+  if (value.empty()) {
+    throw BadRequest{"empty field " + std::string(name)};
+  }
+  return value;
 }
 
 // The player id goes back out verbatim as a list field, so it may not hold a
 // separator; stripping it instead would merge distinct players.
-const std::string &playerIdField(const FormBody &form, std::string_view name) {
-    const std::string &value = nonEmptyField(form, name);
-    if (text::hasSeparator(value)) {
-        throw BadRequest{"field " + std::string(name) + " holds '@' or ','"};
-    }
-    return value;
+const std::string& playerIdField(const FormBody& form, std::string_view name) {
+  const std::string& value = nonEmptyField(form, name);
+  if (text::hasSeparator(value)) {
+    throw BadRequest{"field " + std::string(name) + " holds '@' or ','"};
+  }
+  return value;
 }
 
-int scoreField(const FormBody &form, std::string_view name) {
-    const std::optional<int> score = text::parseScore(field(form, name));
-    if (!score) {
-        throw BadRequest{"field " + std::string(name) + " is not a non-negative 32-bit decimal integer"};
-    }
-    return *score;
+int scoreField(const FormBody& form, std::string_view name) {
+  const std::optional<int> score = text::parseScore(field(form, name));
+  if (!score) {
+    throw BadRequest{"field " + std::string(name) +
+                     " is not a non-negative 32-bit decimal integer"};
+  }
+  return *score;
 }
 
-std::string nicknameField(const FormBody &form) {
-    const std::string &typed = field(form, "newnickname");
-    if (text::utf16Length(typed) > text::kMaxNicknameUnits) {
-        throw BadRequest{"nickname longer than 17 characters"};
-    }
-    std::string nickname = text::stripSeparators(typed);
-    if (nickname.empty()) {
-        throw BadRequest{"empty nickname"};
-    }
-    return nickname;
+std::string nicknameField(const FormBody& form) {
+  const std::string& typed = field(form, "newnickname");
+  if (text::utf16Length(typed) > text::kMaxNicknameUnits) {
+    throw BadRequest{"nickname longer than 17 characters"};
+  }
+  std::string nickname = text::stripSeparators(typed);
+  if (nickname.empty()) {
+    throw BadRequest{"empty nickname"};
+  }
+  return nickname;
 }
 
-void appendRow(std::string &out, const PlayerRow &row) {
-    // Stored fields are clean already; stripping again keeps a hand-edited
-    // database from breaking the client's split.
-    out += text::stripSeparators(row.flag);
-    out += ',';
-    out += text::stripSeparators(row.nickname);
-    out += ',';
-    out += std::to_string(row.score);
-    out += ',';
-    out += text::stripSeparators(row.playerId);
-    out += '@';
+void appendRow(std::string& out, const PlayerRow& row) {
+  // Stored fields are clean already; stripping again keeps a hand-edited
+  // database from breaking the client's split.
+  out += text::stripSeparators(row.flag);
+  out += ',';
+  out += text::stripSeparators(row.nickname);
+  out += ',';
+  out += std::to_string(row.score);
+  out += ',';
+  out += text::stripSeparators(row.playerId);
+  out += '@';
 }
 
 }  // namespace
 
 Reply LeaderboardService::handle(std::string_view body) {
-    if (body.size() > kMaxBodyBytes) {
-        return Reply{400, "request body too large"};
+  if (body.size() > kMaxBodyBytes) {
+    return Reply{400, "request body too large"};
+  }
+  const std::optional<FormBody> form = FormBody::parse(body);
+  if (!form) {
+    return Reply{400, "malformed form body or repeated field"};
+  }
+  const bool update = form->has("playerupdate");
+  const bool load = form->has("loadplayers");
+  const bool reg = form->has("newnickname");
+  if (update + load + reg != 1 || (form->has("initialscore") && !reg)) {
+    return Reply{400, "unknown or ambiguous request"};
+  }
+  try {
+    if (reg) {
+      return registerPlayer(*form);
     }
-    const std::optional<FormBody> form = FormBody::parse(body);
-    if (!form) {
-        return Reply{400, "malformed form body or repeated field"};
+    if (update) {
+      return updateScore(*form);
     }
-    const bool update = form->has("playerupdate");
-    const bool load = form->has("loadplayers");
-    const bool reg = form->has("newnickname");
-    if (update + load + reg != 1 || (form->has("initialscore") && !reg)) {
-        return Reply{400, "unknown or ambiguous request"};
-    }
-    try {
-        if (reg) {
-            return registerPlayer(*form);
-        }
-        if (update) {
-            return updateScore(*form);
-        }
-        return loadPlayers(*form);
-    } catch (const BadRequest &bad) {
-        return Reply{400, bad.reason};
-    } catch (const StorageError &error) {
-        std::cerr << "kumbaring-services: leaderboard: " << error.what() << '\n';
-        return Reply{500, "storage error"};
-    }
+    return loadPlayers(*form);
+  } catch (const BadRequest& bad) {
+    return Reply{400, bad.reason};
+  } catch (const StorageError& error) {
+    std::cerr << "kumbaring-services: leaderboard: " << error.what() << '\n';
+    return Reply{500, "storage error"};
+  }
 }
 
-Reply LeaderboardService::registerPlayer(const FormBody &form) {
-    Registration registration;
-    registration.playerId = playerIdField(form, "playerid");
-    if (form.has("initialscore")) {
-        registration.initialScore = scoreField(form, "initialscore");
-    }
-    registration.nickname = nicknameField(form);
-    registration.game = nonEmptyField(form, "gamename");
-    registration.gamedata = field(form, "gamedata");
-    return Reply{200, storage_.registerPlayer(registration)};
+Reply LeaderboardService::registerPlayer(const FormBody& form) {
+  Registration registration;
+  registration.playerId = playerIdField(form, "playerid");
+  if (form.has("initialscore")) {
+    registration.initialScore = scoreField(form, "initialscore");
+  }
+  registration.nickname = nicknameField(form);
+  registration.game = nonEmptyField(form, "gamename");
+  registration.gamedata = field(form, "gamedata");
+  return Reply{200, storage_.registerPlayer(registration)};
 }
 
-Reply LeaderboardService::updateScore(const FormBody &form) {
-    ScoreUpdate update;
-    update.playerId = playerIdField(form, "playerupdate");
-    update.score = scoreField(form, "score");
-    update.game = nonEmptyField(form, "gamename");
-    update.gamedata = field(form, "gamedata");
-    storage_.updateScore(update);
-    return Reply{200, "OK"};
+Reply LeaderboardService::updateScore(const FormBody& form) {
+  ScoreUpdate update;
+  update.playerId = playerIdField(form, "playerupdate");
+  update.score = scoreField(form, "score");
+  update.game = nonEmptyField(form, "gamename");
+  update.gamedata = field(form, "gamedata");
+  storage_.updateScore(update);
+  return Reply{200, "OK"};
 }
 
-Reply LeaderboardService::loadPlayers(const FormBody &form) {
-    const std::string &playerId = playerIdField(form, "playerid");
-    const std::string &game = nonEmptyField(form, "loadplayers");
-    std::string out;
-    for (const PlayerRow &row : storage_.loadPlayers(game, playerId, kListLength)) {
-        appendRow(out, row);
-    }
-    return Reply{200, out};
+Reply LeaderboardService::loadPlayers(const FormBody& form) {
+  const std::string& playerId = playerIdField(form, "playerid");
+  const std::string& game = nonEmptyField(form, "loadplayers");
+  std::string out;
+  for (const PlayerRow& row : storage_.loadPlayers(game, playerId, kListLength)) {
+    appendRow(out, row);
+  }
+  return Reply{200, out};
 }
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

@@ -6,7 +6,7 @@
 #include "reply.hpp"
 #include "storage.hpp"
 
-namespace kumbaring::services {
+namespace kb::services {
 
 class FormBody;
 
@@ -15,24 +15,24 @@ class FormBody;
 /// are present) and answers in the game's text format. Nothing is stored for
 /// a request it refuses.
 class LeaderboardService {
-public:
-    /// Largest request body accepted, in bytes.
-    static constexpr std::size_t kMaxBodyBytes = 4096;
-    /// Players listed before the requesting player's own row.
-    static constexpr int kListLength = 100;
+ public:
+  /// Largest request body accepted, in bytes.
+  static constexpr std::size_t kMaxBodyBytes = 4096;
+  /// Players listed before the requesting player's own row.
+  static constexpr int kListLength = 100;
 
-    /// Serves requests from `storage`, which must outlive this service.
-    explicit LeaderboardService(Storage &storage) : storage_(storage) {}
+  /// Serves requests from `storage`, which must outlive this service.
+  explicit LeaderboardService(Storage& storage) : storage_(storage) {}
 
-    /// Handles one POST body.
-    Reply handle(std::string_view body);
+  /// Handles one POST body.
+  Reply handle(std::string_view body);
 
-private:
-    Reply registerPlayer(const FormBody &form);
-    Reply updateScore(const FormBody &form);
-    Reply loadPlayers(const FormBody &form);
+ private:
+  Reply registerPlayer(const FormBody& form);
+  Reply updateScore(const FormBody& form);
+  Reply loadPlayers(const FormBody& form);
 
-    Storage &storage_;
+  Storage& storage_;
 };
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

@@ -1,16 +1,16 @@
-#include <CLI/CLI.hpp>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
-#include <pthread.h>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 #include "postgres_storage.hpp"
 #include "service_server.hpp"
@@ -19,108 +19,113 @@
 
 namespace {
 
-using namespace kumbaring::services;
+using namespace kb::services;
 
-bool validFlag(const std::string &flag) {
-    if (flag.size() > 8) {
-        return false;
+bool validFlag(const std::string& flag) {
+  if (flag.size() > 8) {
+    return false;
+  }
+  for (const char c : flag) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) {
+      return false;
     }
-    for (const char c : flag) {
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!alnum) {
-            return false;
-        }
-    }
-    return true;
+  }
+  return true;
 }
 
 // Each connection holds a descriptor while a thread serves it; the soft
 // limit of many systems (1024) is lower than the thread ceiling.
 void raiseDescriptorLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    CLI::App app{"Kumbaring online services: leaderboard and presence, on 127.0.0.1"};
-    int port = 8787;
-    std::string dbFile = "kumbaring-services.db";
-    std::string postgresUrl;
-    std::string flag;
-    std::size_t maxThreads = 1024;
-    std::size_t poolSize = PostgresStorage::kDefaultPoolSize;
-    app.add_option("--port", port, "TCP port on 127.0.0.1; 0 picks a free one")
-        ->capture_default_str()
-        ->check(CLI::Range(0, 65535));
-    auto *dbOption = app.add_option("--db", dbFile, "SQLite database file")->capture_default_str();
-    app.add_option("--postgres", postgresUrl, "PostgreSQL connection URL (instead of --db)")
-        ->envname("KUMBARING_POSTGRES_URL")
-        ->excludes(dbOption);
-    app.add_option("--pg-pool", poolSize, "PostgreSQL connections")->capture_default_str()->check(CLI::Range(1, 256));
-    app.add_option("--flag", flag, "Flag id given to new players (letters and digits, at most 8; empty shows \"id\")")
-        ->check([](const std::string &value) { return validFlag(value) ? std::string() : "letters and digits only, at most 8"; });
-    app.add_option("--max-threads", maxThreads, "Most connections served at once")
-        ->capture_default_str()
-        ->check(CLI::Range(16, 65536));
-    CLI11_PARSE(app, argc, argv);
+int main(int argc, char** argv) {
+  CLI::App app{"Kumbaring online services: leaderboard and presence, on 127.0.0.1"};
+  int port = 8787;
+  std::string dbFile = "kumbaring-services.db";
+  std::string postgresUrl;
+  std::string flag;
+  std::size_t maxThreads = 1024;
+  std::size_t poolSize = PostgresStorage::kDefaultPoolSize;
+  app.add_option("--port", port, "TCP port on 127.0.0.1; 0 picks a free one")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 65535));
+  auto* dbOption = app.add_option("--db", dbFile, "SQLite database file")->capture_default_str();
+  app.add_option("--postgres", postgresUrl, "PostgreSQL connection URL (instead of --db)")
+      ->envname("KUMBARING_POSTGRES_URL")
+      ->excludes(dbOption);
+  app.add_option("--pg-pool", poolSize, "PostgreSQL connections")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 256));
+  app.add_option("--flag", flag,
+                 "Flag id given to new players (letters and digits, at most 8; empty shows \"id\")")
+      ->check([](const std::string& value) {
+        return validFlag(value) ? std::string() : "letters and digits only, at most 8";
+      });
+  app.add_option("--max-threads", maxThreads, "Most connections served at once")
+      ->capture_default_str()
+      ->check(CLI::Range(16, 65536));
+  CLI11_PARSE(app, argc, argv);
 
-    // Clients that hang up mid-answer must not end the process.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Taken by a waiting thread below, so every other thread is started with
-    // them blocked.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    raiseDescriptorLimit();
+  // Clients that hang up mid-answer must not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Taken by a waiting thread below, so every other thread is started with
+  // them blocked.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  raiseDescriptorLimit();
 
-    std::unique_ptr<Storage> storage;
-    try {
-        if (!postgresUrl.empty()) {
-            storage = std::make_unique<PostgresStorage>(postgresUrl, flag, poolSize);
-        } else {
-            storage = std::make_unique<SqliteStorage>(dbFile, flag);
-        }
-    } catch (const StorageError &error) {
-        std::cerr << "kumbaring-services: " << error.what() << '\n';
-        return 1;
+  std::unique_ptr<Storage> storage;
+  try {
+    if (!postgresUrl.empty()) {
+      storage = std::make_unique<PostgresStorage>(postgresUrl, flag, poolSize);
+    } else {
+      storage = std::make_unique<SqliteStorage>(dbFile, flag);
     }
+  } catch (const StorageError& error) {
+    std::cerr << "kumbaring-services: " << error.what() << '\n';
+    return 1;
+  }
 
-    ServerOptions options;
-    options.port = port;
-    options.maxThreads = maxThreads;
-    ServiceServer server(*storage, options);
-    int bound = 0;
-    try {
-        bound = server.bind();
-    } catch (const std::exception &error) {
-        std::cerr << "kumbaring-services: " << error.what() << '\n';
-        return 1;
+  ServerOptions options;
+  options.port = port;
+  options.maxThreads = maxThreads;
+  ServiceServer server(*storage, options);
+  int bound = 0;
+  try {
+    bound = server.bind();
+  } catch (const std::exception& error) {
+    std::cerr << "kumbaring-services: " << error.what() << '\n';
+    return 1;
+  }
+
+  std::atomic<bool> finished{false};
+  std::thread stopper([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    // A stop that lands before the server has entered its accept loop is
+    // lost, so repeat it until run() has returned.
+    while (!finished) {
+      server.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-
-    std::atomic<bool> finished{false};
-    std::thread stopper([&] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        // A stop that lands before the server has entered its accept loop is
-        // lost, so repeat it until run() has returned.
-        while (!finished) {
-            server.stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-    std::cout << "listening on 127.0.0.1:" << bound << std::endl;
-    server.run();
-    finished = true;
-    // run() returning on its own (not through a signal) still has to release
-    // the stopper, which waits for a signal.
-    kill(getpid(), SIGTERM);
-    stopper.join();
-    return 0;
+  });
+  std::cout << "listening on 127.0.0.1:" << bound << std::endl;
+  server.run();
+  finished = true;
+  // run() returning on its own (not through a signal) still has to release
+  // the stopper, which waits for a signal.
+  kill(getpid(), SIGTERM);
+  stopper.join();
+  return 0;
 }

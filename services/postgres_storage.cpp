@@ -5,14 +5,15 @@
 #include "nickname_resolver.hpp"
 #include "storage_error.hpp"
 
-namespace kumbaring::services {
+namespace kb::services {
 
 namespace {
 
 // Servers starting together against one database would otherwise race in
 // CREATE ... IF NOT EXISTS and fail on the catalog's unique index. The script
 // runs as one transaction, which releases the lock however it ends.
-constexpr const char *kSchema = R"sql(
+constexpr const char* kSchema = R"sql(
+SET client_min_messages TO warning;
 SELECT pg_advisory_xact_lock(7250861);
 CREATE TABLE IF NOT EXISTS players (
     seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -25,7 +26,7 @@ CREATE TABLE IF NOT EXISTS players (
     UNIQUE (game, player_id),
     UNIQUE (game, nickname)
 );
-CREATE INDEX IF NOT EXISTS players_ranking ON players (game, score DESC, seq);
+CREATE INDEX IF NOT EXISTS players_ranking ON players (game, score DESC, seq) WHERE nickname IS NOT NULL;
 CREATE TABLE IF NOT EXISTS presence (
     track_id TEXT NOT NULL,
     client TEXT NOT NULL,
@@ -37,7 +38,7 @@ CREATE INDEX IF NOT EXISTS presence_recent ON presence (track_id, last_seen_ms);
 
 // The own row joins the top rows in the same statement, hence the same
 // snapshot: a concurrent write cannot make it missing or doubled.
-constexpr const char *kLoadPlayers = R"sql(
+constexpr const char* kLoadPlayers = R"sql(
 WITH top AS (
     SELECT flag, nickname, score, player_id, seq FROM players
     WHERE game = $1 AND nickname IS NOT NULL
@@ -56,112 +57,120 @@ ORDER BY part, score DESC, seq
 // Rolls back an open transaction unless it was committed, so a connection
 // always goes back to the pool outside any transaction.
 class Transaction {
-public:
-    explicit Transaction(PostgresConnection &connection) : connection_(connection) { connection_.exec("BEGIN"); }
-    ~Transaction() {
-        if (!committed_) {
-            try {
-                connection_.exec("ROLLBACK");
-            } catch (...) {
-            }
-        }
+ public:
+  explicit Transaction(PostgresConnection& connection) : connection_(connection) {
+    connection_.exec("BEGIN");
+  }
+  ~Transaction() {
+    if (!committed_) {
+      try {
+        connection_.exec("ROLLBACK");
+      } catch (...) {
+      }
     }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
 
-    void commit() {
-        connection_.exec("COMMIT");
-        committed_ = true;
-    }
+  void commit() {
+    connection_.exec("COMMIT");
+    committed_ = true;
+  }
 
-private:
-    PostgresConnection &connection_;
-    bool committed_ = false;
+ private:
+  PostgresConnection& connection_;
+  bool committed_ = false;
 };
 
 }  // namespace
 
-PostgresStorage::PostgresStorage(const std::string &url, std::string flag, std::size_t poolSize)
+PostgresStorage::PostgresStorage(const std::string& url, std::string flag, std::size_t poolSize)
     : flag_(std::move(flag)), pool_(url, poolSize) {
-    auto connection = pool_.acquire();
-    connection->execScript(kSchema);
+  auto connection = pool_.acquire();
+  connection->execScript(kSchema);
 }
 
-std::string PostgresStorage::registerPlayer(const Registration &registration) {
-    auto connection = pool_.acquire();
-    PostgresConnection &db = *connection;
-    Transaction transaction(db);
-    db.exec("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", {registration.game});
-    const auto current =
-        db.exec("SELECT nickname FROM players WHERE game = $1 AND player_id = $2",
-                {registration.game, registration.playerId});
-    std::string kept;
-    if (current.rows() == 1 && !current.isNull(0, 0) && current.text(0, 0) == registration.nickname) {
-        kept = registration.nickname;
-    } else {
-        kept = NicknameResolver::resolve(registration.nickname, [&](const std::vector<std::string> &candidates) {
-            std::string sql = "SELECT nickname FROM players WHERE game = $1 AND player_id <> $2 AND nickname IN (";
-            std::vector<std::string> params{registration.game, registration.playerId};
-            for (std::size_t i = 0; i < candidates.size(); ++i) {
-                sql += (i == 0 ? "$" : ", $") + std::to_string(i + 3);
-                params.push_back(candidates[i]);
-            }
-            sql += ")";
-            const auto held = db.exec(sql, params);
-            std::unordered_set<std::string> taken;
-            for (int row = 0; row < held.rows(); ++row) {
-                taken.insert(held.text(row, 0));
-            }
-            return taken;
+std::string PostgresStorage::registerPlayer(const Registration& registration) {
+  auto connection = pool_.acquire();
+  PostgresConnection& db = *connection;
+  Transaction transaction(db);
+  db.exec("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", {registration.game});
+  const auto current = db.exec("SELECT nickname FROM players WHERE game = $1 AND player_id = $2",
+                               {registration.game, registration.playerId});
+  std::string kept;
+  if (current.rows() == 1 && !current.isNull(0, 0) && current.text(0, 0) == registration.nickname) {
+    kept = registration.nickname;
+  } else {
+    kept = NicknameResolver::resolve(
+        registration.nickname, [&](const std::vector<std::string>& candidates) {
+          std::string sql =
+              "SELECT nickname FROM players WHERE game = $1 AND player_id <> $2 AND nickname IN (";
+          std::vector<std::string> params{registration.game, registration.playerId};
+          for (std::size_t i = 0; i < candidates.size(); ++i) {
+            sql += (i == 0 ? "$" : ", $") + std::to_string(i + 3);
+            params.push_back(candidates[i]);
+          }
+          sql += ")";
+          const auto held = db.exec(sql, params);
+          std::unordered_set<std::string> taken;
+          for (int row = 0; row < held.rows(); ++row) {
+            taken.insert(held.text(row, 0));
+          }
+          return taken;
         });
-    }
-    db.exec(
-        "INSERT INTO players (game, player_id, nickname, score, flag, gamedata)"
-        " VALUES ($1, $2, $3, $4, $5, $6)"
-        " ON CONFLICT (game, player_id) DO UPDATE SET nickname = EXCLUDED.nickname,"
-        " score = GREATEST(players.score, EXCLUDED.score), gamedata = EXCLUDED.gamedata",
-        {registration.game, registration.playerId, kept, std::to_string(registration.initialScore.value_or(0)),
-         flag_, registration.gamedata});
-    transaction.commit();
-    return kept;
+  }
+  db.exec(
+      "INSERT INTO players (game, player_id, nickname, score, flag, gamedata)"
+      " VALUES ($1, $2, $3, $4, $5, $6)"
+      " ON CONFLICT (game, player_id) DO UPDATE SET nickname = EXCLUDED.nickname,"
+      " score = GREATEST(players.score, EXCLUDED.score), gamedata = EXCLUDED.gamedata",
+      {registration.game, registration.playerId, kept,
+       std::to_string(registration.initialScore.value_or(0)), flag_, registration.gamedata});
+  transaction.commit();
+  return kept;
 }
 
-void PostgresStorage::updateScore(const ScoreUpdate &update) {
-    auto connection = pool_.acquire();
-    connection->exec(
-        "INSERT INTO players (game, player_id, score, flag, gamedata) VALUES ($1, $2, $3, $4, $5)"
-        " ON CONFLICT (game, player_id) DO UPDATE SET score = GREATEST(players.score, EXCLUDED.score),"
-        " gamedata = EXCLUDED.gamedata",
-        {update.game, update.playerId, std::to_string(update.score), flag_, update.gamedata});
+void PostgresStorage::updateScore(const ScoreUpdate& update) {
+  auto connection = pool_.acquire();
+  connection->exec(
+      "INSERT INTO players (game, player_id, score, flag, gamedata) VALUES ($1, $2, $3, $4, $5)"
+      " ON CONFLICT (game, player_id) DO UPDATE SET"
+      " score = GREATEST(players.score, EXCLUDED.score), gamedata = EXCLUDED.gamedata"
+      // The same profile sent again (the common case) writes nothing.
+      " WHERE players.score < EXCLUDED.score OR players.gamedata IS DISTINCT FROM "
+      "EXCLUDED.gamedata",
+      {update.game, update.playerId, std::to_string(update.score), flag_, update.gamedata});
 }
 
-std::vector<PlayerRow> PostgresStorage::loadPlayers(const std::string &game, const std::string &playerId,
-                                                    int limit) {
-    auto connection = pool_.acquire();
-    const auto result = connection->exec(kLoadPlayers, {game, playerId, std::to_string(limit)});
-    std::vector<PlayerRow> rows;
-    rows.reserve(static_cast<std::size_t>(result.rows()));
-    for (int row = 0; row < result.rows(); ++row) {
-        rows.push_back(PlayerRow{result.text(row, 0), result.text(row, 1), result.integer(row, 2),
-                                 result.text(row, 3)});
-    }
-    return rows;
+std::vector<PlayerRow> PostgresStorage::loadPlayers(const std::string& game,
+                                                    const std::string& playerId, int limit) {
+  auto connection = pool_.acquire();
+  const auto result = connection->exec(kLoadPlayers, {game, playerId, std::to_string(limit)});
+  std::vector<PlayerRow> rows;
+  rows.reserve(static_cast<std::size_t>(result.rows()));
+  for (int row = 0; row < result.rows(); ++row) {
+    rows.push_back(PlayerRow{result.text(row, 0), result.text(row, 1), result.integer(row, 2),
+                             result.text(row, 3)});
+  }
+  return rows;
 }
 
-void PostgresStorage::recordPresence(const std::string &trackId, const std::string &client, std::int64_t nowMs) {
-    auto connection = pool_.acquire();
-    connection->exec(
-        "INSERT INTO presence (track_id, client, last_seen_ms) VALUES ($1, $2, $3)"
-        " ON CONFLICT (track_id, client) DO UPDATE SET"
-        " last_seen_ms = GREATEST(presence.last_seen_ms, EXCLUDED.last_seen_ms)",
-        {trackId, client, std::to_string(nowMs)});
+void PostgresStorage::recordPresence(const std::string& trackId, const std::string& client,
+                                     std::int64_t nowMs) {
+  auto connection = pool_.acquire();
+  connection->exec(
+      "INSERT INTO presence (track_id, client, last_seen_ms) VALUES ($1, $2, $3)"
+      " ON CONFLICT (track_id, client) DO UPDATE SET"
+      " last_seen_ms = GREATEST(presence.last_seen_ms, EXCLUDED.last_seen_ms)",
+      {trackId, client, std::to_string(nowMs)});
 }
 
-std::int64_t PostgresStorage::countPresence(const std::string &trackId, std::int64_t sinceMs) {
-    auto connection = pool_.acquire();
-    const auto result = connection->exec("SELECT count(*) FROM presence WHERE track_id = $1 AND last_seen_ms >= $2",
-                                         {trackId, std::to_string(sinceMs)});
-    return result.integer(0, 0);
+std::int64_t PostgresStorage::countPresence(const std::string& trackId, std::int64_t sinceMs) {
+  auto connection = pool_.acquire();
+  const auto result =
+      connection->exec("SELECT count(*) FROM presence WHERE track_id = $1 AND last_seen_ms >= $2",
+                       {trackId, std::to_string(sinceMs)});
+  return result.integer(0, 0);
 }
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

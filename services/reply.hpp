@@ -2,12 +2,12 @@
 
 #include <string>
 
-namespace kumbaring::services {
+namespace kb::services {
 
 /// What a service answers to one request: an HTTP status and a text body.
 struct Reply {
-    int status = 200;
-    std::string body;
+  int status = 200;
+  std::string body;
 };
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

@@ -10,20 +10,20 @@
 #include "presence_service.hpp"
 #include "storage.hpp"
 
-namespace kumbaring::services {
+namespace kb::services {
 
 /// Settings of the HTTP side of the services.
 struct ServerOptions {
-    /// Port on 127.0.0.1; 0 picks a free one.
-    int port = 8787;
-    /// Most worker threads, hence most connections served at once.
-    std::size_t maxThreads = 1024;
-    /// Seconds an idle keep-alive connection is held before it is closed.
-    std::time_t keepAliveSeconds = 5;
-    /// Requests served on one connection before it is closed.
-    std::size_t keepAliveMaxRequests = 10000;
-    /// Time source of the presence service.
-    PresenceService::Clock clock = PresenceService::systemNowMs;
+  /// Port on 127.0.0.1; 0 picks a free one.
+  int port = 8787;
+  /// Most worker threads, hence most connections served at once.
+  std::size_t maxThreads = 1024;
+  /// Seconds an idle keep-alive connection is held before it is closed.
+  std::time_t keepAliveSeconds = 5;
+  /// Requests served on one connection before it is closed.
+  std::size_t keepAliveMaxRequests = 10000;
+  /// Time source of the presence service.
+  PresenceService::Clock clock = PresenceService::systemNowMs;
 };
 
 /// The services' HTTP server on the loopback interface:
@@ -32,28 +32,38 @@ struct ServerOptions {
 ///   GET  /admin/online?property=ID clients seen for ID in the last five minutes
 ///   GET  /ping                     "pong", a baseline for load tests
 class ServiceServer {
-public:
-    /// Serves from `storage`, which must outlive the server.
-    ServiceServer(Storage &storage, ServerOptions options);
+ public:
+  /// Serves from `storage`, which must outlive the server.
+  ServiceServer(Storage& storage, ServerOptions options);
 
-    /// Binds 127.0.0.1 and returns the port bound. Throws std::runtime_error
-    /// when the port cannot be bound.
-    int bind();
+  /// Binds 127.0.0.1 and returns the port bound. Throws std::runtime_error
+  /// when the port cannot be bound.
+  int bind();
 
-    /// Serves until stop() is called; call after bind().
-    void run();
+  /// Serves until stop() is called; call after bind().
+  void run();
 
-    /// Makes run() return once the requests in progress are answered.
-    /// Safe from any thread.
-    void stop();
+  /// Makes run() return once the requests in progress are answered.
+  /// Safe from any thread.
+  void stop();
 
-private:
-    void routes();
+  /// Pending connections the kernel queues for the accept loop.
+  static constexpr int kListenBacklog = 1024;
 
-    ServerOptions options_;
-    LeaderboardService leaderboard_;
-    PresenceService presence_;
-    httplib::Server server_;
+ private:
+  // The library listens with a backlog of 5: a burst of new clients
+  // overflows it, and each dropped one retries only a second later.
+  class HttpServer : public httplib::Server {
+   public:
+    void widenBacklog();
+  };
+
+  void routes();
+
+  ServerOptions options_;
+  LeaderboardService leaderboard_;
+  PresenceService presence_;
+  HttpServer server_;
 };
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

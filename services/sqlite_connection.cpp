@@ -4,7 +4,7 @@
 
 #include "storage_error.hpp"
 
-namespace kumbaring::services {
+namespace kb::services {
 
 namespace {
 
@@ -12,128 +12,131 @@ namespace {
 // that still cannot get the lock fails rather than hanging forever.
 constexpr int kBusyTimeoutMs = 5000;
 
-[[noreturn]] void fail(sqlite3 *db, const std::string &what) {
-    throw StorageError("sqlite: " + what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory"));
+[[noreturn]] void fail(sqlite3* db, const std::string& what) {
+  throw StorageError("sqlite: " + what + ": " +
+                     (db != nullptr ? sqlite3_errmsg(db) : "out of memory"));
 }
 
 }  // namespace
 
-SqliteStatement::~SqliteStatement() {
-    sqlite3_finalize(stmt_);
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+SqliteStatement& SqliteStatement::bind(int index, std::string_view value) {
+  if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
+                        SQLITE_TRANSIENT) != SQLITE_OK) {
+    fail(db_, "bind");
+  }
+  return *this;
 }
 
-SqliteStatement &SqliteStatement::bind(int index, std::string_view value) {
-    if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK) {
-        fail(db_, "bind");
-    }
-    return *this;
+SqliteStatement& SqliteStatement::bind(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
+    fail(db_, "bind");
+  }
+  return *this;
 }
 
-SqliteStatement &SqliteStatement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
-        fail(db_, "bind");
-    }
-    return *this;
-}
-
-SqliteStatement &SqliteStatement::bindNull(int index) {
-    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) {
-        fail(db_, "bind");
-    }
-    return *this;
+SqliteStatement& SqliteStatement::bindNull(int index) {
+  if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) {
+    fail(db_, "bind");
+  }
+  return *this;
 }
 
 bool SqliteStatement::step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) {
-        return true;
-    }
-    if (rc == SQLITE_DONE) {
-        return false;
-    }
-    fail(db_, "step");
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) {
+    return true;
+  }
+  if (rc == SQLITE_DONE) {
+    return false;
+  }
+  fail(db_, "step");
 }
 
 void SqliteStatement::run() {
-    while (step()) {
-    }
+  while (step()) {
+  }
 }
 
 std::string SqliteStatement::text(int index) const {
-    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, index));
-    if (data == nullptr) {
-        return {};
-    }
-    return std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+  if (data == nullptr) {
+    return {};
+  }
+  return std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
 }
 
 std::int64_t SqliteStatement::integer(int index) const {
-    return sqlite3_column_int64(stmt_, index);
+  return sqlite3_column_int64(stmt_, index);
 }
 
 bool SqliteStatement::isNull(int index) const {
-    return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
+  return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
 }
 
 void SqliteStatement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
 }
 
-SqliteConnection::SqliteConnection(const std::string &path) {
-    // NOMUTEX: each connection is used by one thread at a time, so SQLite's
-    // per-connection lock would only cost time.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StorageError("sqlite: cannot open database: " + message);
-    }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    try {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
-    } catch (...) {
-        sqlite3_close(db_);
-        throw;
-    }
+SqliteConnection::SqliteConnection(const std::string& path) {
+  // NOMUTEX: each connection is used by one thread at a time, so SQLite's
+  // per-connection lock would only cost time.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw StorageError("sqlite: cannot open database: " + message);
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  try {
+    // Every commit writes each page it changed to the WAL and syncs it; a
+    // score update changes a few small rows on random pages, so small pages
+    // mean less to sync per commit. Only takes effect on a new file.
+    exec("PRAGMA page_size=1024");
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
 }
 
 SqliteConnection::~SqliteConnection() {
-    statements_.clear();
-    sqlite3_close(db_);
+  statements_.clear();
+  sqlite3_close(db_);
 }
 
-void SqliteConnection::exec(const char *sql) {
-    char *error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error != nullptr ? error : sqlite3_errmsg(db_);
-        sqlite3_free(error);
-        throw StorageError("sqlite: " + message);
-    }
+void SqliteConnection::exec(const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error != nullptr ? error : sqlite3_errmsg(db_);
+    sqlite3_free(error);
+    throw StorageError("sqlite: " + message);
+  }
 }
 
-SqliteStatement &SqliteConnection::prepare(const std::string &sql) {
-    auto it = statements_.find(sql);
-    if (it == statements_.end()) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                               nullptr) != SQLITE_OK) {
-            fail(db_, "prepare");
-        }
-        it = statements_.emplace(sql, std::make_unique<SqliteStatement>(db_, stmt)).first;
-    } else {
-        it->second->reset();
+SqliteStatement& SqliteConnection::prepare(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+      fail(db_, "prepare");
     }
-    return *it->second;
+    it = statements_.emplace(sql, std::make_unique<SqliteStatement>(db_, stmt)).first;
+  } else {
+    it->second->reset();
+  }
+  return *it->second;
 }
 
 void SqliteConnection::finishStatements() {
-    for (auto &entry : statements_) {
-        entry.second->reset();
-    }
+  for (auto& entry : statements_) {
+    entry.second->reset();
+  }
 }
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

@@ -9,70 +9,70 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace kumbaring::services {
+namespace kb::services {
 
 /// A prepared statement of one SqliteConnection, reset and cleared of its
 /// bindings each time it is taken from the connection. Values only ever enter
 /// through bind(), never through the SQL text.
 class SqliteStatement {
-public:
-    SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt) : db_(db), stmt_(stmt) {}
-    ~SqliteStatement();
-    SqliteStatement(const SqliteStatement &) = delete;
-    SqliteStatement &operator=(const SqliteStatement &) = delete;
+ public:
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  ~SqliteStatement();
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    /// Binds text to the 1-based parameter `index`.
-    SqliteStatement &bind(int index, std::string_view value);
-    /// Binds an integer to the 1-based parameter `index`.
-    SqliteStatement &bind(int index, std::int64_t value);
-    /// Binds SQL NULL to the 1-based parameter `index`.
-    SqliteStatement &bindNull(int index);
+  /// Binds text to the 1-based parameter `index`.
+  SqliteStatement& bind(int index, std::string_view value);
+  /// Binds an integer to the 1-based parameter `index`.
+  SqliteStatement& bind(int index, std::int64_t value);
+  /// Binds SQL NULL to the 1-based parameter `index`.
+  SqliteStatement& bindNull(int index);
 
-    /// Advances to the next row; false when done. Throws StorageError on failure.
-    bool step();
-    /// Runs a statement that returns no rows.
-    void run();
+  /// Advances to the next row; false when done. Throws StorageError on failure.
+  bool step();
+  /// Runs a statement that returns no rows.
+  void run();
 
-    /// Text of column `index` of the current row ("" for NULL).
-    std::string text(int index) const;
-    /// Integer value of column `index` of the current row.
-    std::int64_t integer(int index) const;
-    /// True when column `index` of the current row is NULL.
-    bool isNull(int index) const;
+  /// Text of column `index` of the current row ("" for NULL).
+  std::string text(int index) const;
+  /// Integer value of column `index` of the current row.
+  std::int64_t integer(int index) const;
+  /// True when column `index` of the current row is NULL.
+  bool isNull(int index) const;
 
-    /// Clears the previous run; done by SqliteConnection::prepare.
-    void reset();
+  /// Clears the previous run; done by SqliteConnection::prepare.
+  void reset();
 
-private:
-    sqlite3 *db_;
-    sqlite3_stmt *stmt_;
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
 };
 
 /// One SQLite connection in WAL mode with full synchronous commits, so that a
 /// committed transaction survives a killed process and a power loss. Used by
 /// one thread at a time; caches its prepared statements.
 class SqliteConnection {
-public:
-    /// Opens (creating when missing) the database file at `path`.
-    /// Throws StorageError when the file cannot be opened.
-    explicit SqliteConnection(const std::string &path);
-    ~SqliteConnection();
-    SqliteConnection(const SqliteConnection &) = delete;
-    SqliteConnection &operator=(const SqliteConnection &) = delete;
+ public:
+  /// Opens (creating when missing) the database file at `path`.
+  /// Throws StorageError when the file cannot be opened.
+  explicit SqliteConnection(const std::string& path);
+  ~SqliteConnection();
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    /// Runs SQL text with no parameters (schema, pragmas, transaction control).
-    void exec(const char *sql);
+  /// Runs SQL text with no parameters (schema, pragmas, transaction control).
+  void exec(const char* sql);
 
-    /// The cached statement for `sql`, reset and ready for binding.
-    SqliteStatement &prepare(const std::string &sql);
+  /// The cached statement for `sql`, reset and ready for binding.
+  SqliteStatement& prepare(const std::string& sql);
 
-    /// Resets every cached statement, so none keeps a read snapshot open
-    /// after the operation that used it.
-    void finishStatements();
+  /// Resets every cached statement, so none keeps a read snapshot open
+  /// after the operation that used it.
+  void finishStatements();
 
-private:
-    sqlite3 *db_ = nullptr;
-    std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+ private:
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
 };
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

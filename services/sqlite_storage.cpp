@@ -5,11 +5,11 @@
 #include "nickname_resolver.hpp"
 #include "storage_error.hpp"
 
-namespace kumbaring::services {
+namespace kb::services {
 
 namespace {
 
-constexpr const char *kSchema = R"sql(
+constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players (
     seq INTEGER PRIMARY KEY,
     game TEXT NOT NULL,
@@ -21,7 +21,7 @@ CREATE TABLE IF NOT EXISTS players (
     UNIQUE (game, player_id),
     UNIQUE (game, nickname)
 );
-CREATE INDEX IF NOT EXISTS players_ranking ON players (game, score DESC, seq);
+CREATE INDEX IF NOT EXISTS players_ranking ON players (game, score DESC, seq) WHERE nickname IS NOT NULL;
 CREATE TABLE IF NOT EXISTS presence (
     track_id TEXT NOT NULL,
     client TEXT NOT NULL,
@@ -31,173 +31,188 @@ CREATE TABLE IF NOT EXISTS presence (
 CREATE INDEX IF NOT EXISTS presence_recent ON presence (track_id, last_seen_ms);
 )sql";
 
-PlayerRow readRow(const SqliteStatement &st) {
-    return PlayerRow{st.text(0), st.text(1), st.integer(2), st.text(3)};
+PlayerRow readRow(const SqliteStatement& st) {
+  return PlayerRow{st.text(0), st.text(1), st.integer(2), st.text(3)};
 }
 
 }  // namespace
 
 // Borrows a read connection for one operation and always gives it back.
 class SqliteStorage::Reader {
-public:
-    explicit Reader(SqliteStorage &owner) : owner_(owner), connection_(owner.takeReader()) {}
-    ~Reader() {
-        connection_->finishStatements();
-        owner_.returnReader(std::move(connection_));
-    }
-    Reader(const Reader &) = delete;
-    Reader &operator=(const Reader &) = delete;
+ public:
+  explicit Reader(SqliteStorage& owner) : owner_(owner), connection_(owner.takeReader()) {}
+  ~Reader() {
+    connection_->finishStatements();
+    owner_.returnReader(std::move(connection_));
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
-    SqliteConnection &operator*() { return *connection_; }
+  SqliteConnection& operator*() { return *connection_; }
 
-private:
-    SqliteStorage &owner_;
-    std::unique_ptr<SqliteConnection> connection_;
+ private:
+  SqliteStorage& owner_;
+  std::unique_ptr<SqliteConnection> connection_;
 };
 
-SqliteStorage::SqliteStorage(const std::string &path, std::string flag) : path_(path), flag_(std::move(flag)) {
-    auto connection = std::make_unique<SqliteConnection>(path_);
-    connection->exec(kSchema);
-    writer_ = std::make_unique<SqliteWriteQueue>(std::move(connection));
+SqliteStorage::SqliteStorage(const std::string& path, std::string flag)
+    : path_(path), flag_(std::move(flag)) {
+  auto connection = std::make_unique<SqliteConnection>(path_);
+  connection->exec(kSchema);
+  writer_ = std::make_unique<SqliteWriteQueue>(std::move(connection));
 }
 
 SqliteStorage::~SqliteStorage() = default;
 
 std::unique_ptr<SqliteConnection> SqliteStorage::takeReader() {
-    {
-        std::lock_guard lock(readersMutex_);
-        if (!readers_.empty()) {
-            auto connection = std::move(readers_.back());
-            readers_.pop_back();
-            return connection;
-        }
+  {
+    std::lock_guard lock(readersMutex_);
+    if (!readers_.empty()) {
+      auto connection = std::move(readers_.back());
+      readers_.pop_back();
+      return connection;
     }
-    auto connection = std::make_unique<SqliteConnection>(path_);
-    connection->exec("PRAGMA query_only=1");
-    return connection;
+  }
+  auto connection = std::make_unique<SqliteConnection>(path_);
+  connection->exec("PRAGMA query_only=1");
+  return connection;
 }
 
 void SqliteStorage::returnReader(std::unique_ptr<SqliteConnection> connection) {
-    std::lock_guard lock(readersMutex_);
-    readers_.push_back(std::move(connection));
+  std::lock_guard lock(readersMutex_);
+  readers_.push_back(std::move(connection));
 }
 
-std::string SqliteStorage::registerPlayer(const Registration &registration) {
-    std::string kept;
-    writer_->run([&](SqliteConnection &db) {
-        auto &current = db.prepare("SELECT nickname FROM players WHERE game = ?1 AND player_id = ?2");
-        current.bind(1, registration.game).bind(2, registration.playerId);
-        const bool holdsWanted = current.step() && !current.isNull(0) && current.text(0) == registration.nickname;
-        if (holdsWanted) {
-            kept = registration.nickname;
-        } else {
-            kept = NicknameResolver::resolve(registration.nickname, [&](const std::vector<std::string> &candidates) {
-                std::string sql = "SELECT nickname FROM players WHERE game = ?1 AND player_id <> ?2 AND nickname IN (";
-                for (std::size_t i = 0; i < candidates.size(); ++i) {
-                    sql += (i == 0 ? "?" : ", ?") + std::to_string(i + 3);
-                }
-                sql += ")";
-                auto &lookup = db.prepare(sql);
-                lookup.bind(1, registration.game).bind(2, registration.playerId);
-                for (std::size_t i = 0; i < candidates.size(); ++i) {
-                    lookup.bind(static_cast<int>(i + 3), candidates[i]);
-                }
-                std::unordered_set<std::string> taken;
-                while (lookup.step()) {
-                    taken.insert(lookup.text(0));
-                }
-                return taken;
-            });
+std::string SqliteStorage::registerPlayer(const Registration& registration) {
+  std::string kept;
+  writer_->run([&](SqliteConnection& db) {
+    auto& current = db.prepare("SELECT nickname FROM players WHERE game = ?1 AND player_id = ?2");
+    current.bind(1, registration.game).bind(2, registration.playerId);
+    const bool holdsWanted =
+        current.step() && !current.isNull(0) && current.text(0) == registration.nickname;
+    if (holdsWanted) {
+      kept = registration.nickname;
+    } else {
+      kept = NicknameResolver::resolve(registration.nickname, [&](const std::vector<std::string>&
+                                                                      candidates) {
+        std::string sql =
+            "SELECT nickname FROM players WHERE game = ?1 AND player_id <> ?2 AND nickname IN (";
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+          sql += (i == 0 ? "?" : ", ?") + std::to_string(i + 3);
         }
-        db.prepare(
-              "INSERT INTO players (game, player_id, nickname, score, flag, gamedata)"
-              " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
-              " ON CONFLICT (game, player_id) DO UPDATE SET nickname = excluded.nickname,"
-              " score = max(score, excluded.score), gamedata = excluded.gamedata")
-            .bind(1, registration.game)
-            .bind(2, registration.playerId)
-            .bind(3, kept)
-            .bind(4, static_cast<std::int64_t>(registration.initialScore.value_or(0)))
-            .bind(5, flag_)
-            .bind(6, registration.gamedata)
-            .run();
-    });
-    return kept;
-}
-
-void SqliteStorage::updateScore(const ScoreUpdate &update) {
-    writer_->run([&](SqliteConnection &db) {
-        db.prepare(
-              "INSERT INTO players (game, player_id, score, flag, gamedata) VALUES (?1, ?2, ?3, ?4, ?5)"
-              " ON CONFLICT (game, player_id) DO UPDATE SET score = max(score, excluded.score),"
-              " gamedata = excluded.gamedata")
-            .bind(1, update.game)
-            .bind(2, update.playerId)
-            .bind(3, static_cast<std::int64_t>(update.score))
-            .bind(4, flag_)
-            .bind(5, update.gamedata)
-            .run();
-    });
-}
-
-std::vector<PlayerRow> SqliteStorage::loadPlayers(const std::string &game, const std::string &playerId, int limit) {
-    Reader reader(*this);
-    SqliteConnection &db = *reader;
-    // One snapshot for both queries, so the own row cannot be missed or
-    // doubled by a write landing between them.
-    db.prepare("BEGIN").run();
-    std::vector<PlayerRow> rows;
-    try {
-        auto &top = db.prepare(
-            "SELECT flag, nickname, score, player_id FROM players"
-            " WHERE game = ?1 AND nickname IS NOT NULL ORDER BY score DESC, seq LIMIT ?2");
-        top.bind(1, game).bind(2, static_cast<std::int64_t>(limit));
-        bool ownListed = false;
-        while (top.step()) {
-            rows.push_back(readRow(top));
-            ownListed = ownListed || rows.back().playerId == playerId;
+        sql += ")";
+        auto& lookup = db.prepare(sql);
+        lookup.bind(1, registration.game).bind(2, registration.playerId);
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+          lookup.bind(static_cast<int>(i + 3), candidates[i]);
         }
-        if (!ownListed) {
-            auto &own = db.prepare(
-                "SELECT flag, nickname, score, player_id FROM players"
-                " WHERE game = ?1 AND player_id = ?2 AND nickname IS NOT NULL");
-            own.bind(1, game).bind(2, playerId);
-            if (own.step()) {
-                rows.push_back(readRow(own));
-            }
+        std::unordered_set<std::string> taken;
+        while (lookup.step()) {
+          taken.insert(lookup.text(0));
         }
-        db.finishStatements();
-        db.prepare("COMMIT").run();
-    } catch (...) {
-        db.finishStatements();
-        try {
-            db.exec("ROLLBACK");
-        } catch (...) {
-        }
-        throw;
+        return taken;
+      });
     }
-    return rows;
+    db.prepare(
+          "INSERT INTO players (game, player_id, nickname, score, flag, gamedata)"
+          " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+          " ON CONFLICT (game, player_id) DO UPDATE SET nickname = excluded.nickname,"
+          " score = max(score, excluded.score), gamedata = excluded.gamedata")
+        .bind(1, registration.game)
+        .bind(2, registration.playerId)
+        .bind(3, kept)
+        .bind(4, static_cast<std::int64_t>(registration.initialScore.value_or(0)))
+        .bind(5, flag_)
+        .bind(6, registration.gamedata)
+        .run();
+  });
+  return kept;
 }
 
-void SqliteStorage::recordPresence(const std::string &trackId, const std::string &client, std::int64_t nowMs) {
-    writer_->run([&](SqliteConnection &db) {
-        db.prepare(
-              "INSERT INTO presence (track_id, client, last_seen_ms) VALUES (?1, ?2, ?3)"
-              " ON CONFLICT (track_id, client) DO UPDATE SET"
-              " last_seen_ms = max(last_seen_ms, excluded.last_seen_ms)")
-            .bind(1, trackId)
-            .bind(2, client)
-            .bind(3, nowMs)
-            .run();
-    });
+void SqliteStorage::updateScore(const ScoreUpdate& update) {
+  writer_->run([&](SqliteConnection& db) {
+    // Two statements, so that a report that neither raises the score nor
+    // changes the gamedata (the common case: the same profile sent again)
+    // writes nothing, and the ranking index is only touched on a raise.
+    db.prepare(
+          "INSERT INTO players (game, player_id, score, flag, gamedata) VALUES (?1, ?2, ?3, ?4, ?5)"
+          " ON CONFLICT (game, player_id) DO UPDATE SET gamedata = excluded.gamedata"
+          " WHERE gamedata IS NOT excluded.gamedata")
+        .bind(1, update.game)
+        .bind(2, update.playerId)
+        .bind(3, static_cast<std::int64_t>(update.score))
+        .bind(4, flag_)
+        .bind(5, update.gamedata)
+        .run();
+    db.prepare("UPDATE players SET score = ?3 WHERE game = ?1 AND player_id = ?2 AND score < ?3")
+        .bind(1, update.game)
+        .bind(2, update.playerId)
+        .bind(3, static_cast<std::int64_t>(update.score))
+        .run();
+  });
 }
 
-std::int64_t SqliteStorage::countPresence(const std::string &trackId, std::int64_t sinceMs) {
-    Reader reader(*this);
-    auto &count = (*reader).prepare("SELECT count(*) FROM presence WHERE track_id = ?1 AND last_seen_ms >= ?2");
-    count.bind(1, trackId).bind(2, sinceMs);
-    count.step();
-    return count.integer(0);
+std::vector<PlayerRow> SqliteStorage::loadPlayers(const std::string& game,
+                                                  const std::string& playerId, int limit) {
+  Reader reader(*this);
+  SqliteConnection& db = *reader;
+  // One snapshot for both queries, so the own row cannot be missed or
+  // doubled by a write landing between them.
+  db.prepare("BEGIN").run();
+  std::vector<PlayerRow> rows;
+  try {
+    auto& top = db.prepare(
+        "SELECT flag, nickname, score, player_id FROM players"
+        " WHERE game = ?1 AND nickname IS NOT NULL ORDER BY score DESC, seq LIMIT ?2");
+    top.bind(1, game).bind(2, static_cast<std::int64_t>(limit));
+    bool ownListed = false;
+    while (top.step()) {
+      rows.push_back(readRow(top));
+      ownListed = ownListed || rows.back().playerId == playerId;
+    }
+    if (!ownListed) {
+      auto& own = db.prepare(
+          "SELECT flag, nickname, score, player_id FROM players"
+          " WHERE game = ?1 AND player_id = ?2 AND nickname IS NOT NULL");
+      own.bind(1, game).bind(2, playerId);
+      if (own.step()) {
+        rows.push_back(readRow(own));
+      }
+    }
+    db.finishStatements();
+    db.prepare("COMMIT").run();
+  } catch (...) {
+    db.finishStatements();
+    try {
+      db.exec("ROLLBACK");
+    } catch (...) {
+    }
+    throw;
+  }
+  return rows;
 }
 
-}  // namespace kumbaring::services
+void SqliteStorage::recordPresence(const std::string& trackId, const std::string& client,
+                                   std::int64_t nowMs) {
+  writer_->run([&](SqliteConnection& db) {
+    db.prepare(
+          "INSERT INTO presence (track_id, client, last_seen_ms) VALUES (?1, ?2, ?3)"
+          " ON CONFLICT (track_id, client) DO UPDATE SET"
+          " last_seen_ms = max(last_seen_ms, excluded.last_seen_ms)")
+        .bind(1, trackId)
+        .bind(2, client)
+        .bind(3, nowMs)
+        .run();
+  });
+}
+
+std::int64_t SqliteStorage::countPresence(const std::string& trackId, std::int64_t sinceMs) {
+  Reader reader(*this);
+  auto& count =
+      (*reader).prepare("SELECT count(*) FROM presence WHERE track_id = ?1 AND last_seen_ms >= ?2");
+  count.bind(1, trackId).bind(2, sinceMs);
+  count.step();
+  return count.integer(0);
+}
+
+}  // namespace kb::services

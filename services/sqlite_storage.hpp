@@ -9,35 +9,37 @@
 #include "sqlite_write_queue.hpp"
 #include "storage.hpp"
 
-namespace kumbaring::services {
+namespace kb::services {
 
 /// Storage in one SQLite file. Writes go through a SqliteWriteQueue (one
 /// writer, group commits); reads use a pool of further connections, which WAL
 /// mode lets run alongside the writer.
 class SqliteStorage : public Storage {
-public:
-    /// Opens or creates the database at `path` and its schema; `flag` is the
-    /// flag id given to players stored from now on. Throws StorageError.
-    SqliteStorage(const std::string &path, std::string flag);
-    ~SqliteStorage() override;
+ public:
+  /// Opens or creates the database at `path` and its schema; `flag` is the
+  /// flag id given to players stored from now on. Throws StorageError.
+  SqliteStorage(const std::string& path, std::string flag);
+  ~SqliteStorage() override;
 
-    std::string registerPlayer(const Registration &registration) override;
-    void updateScore(const ScoreUpdate &update) override;
-    std::vector<PlayerRow> loadPlayers(const std::string &game, const std::string &playerId, int limit) override;
-    void recordPresence(const std::string &trackId, const std::string &client, std::int64_t nowMs) override;
-    std::int64_t countPresence(const std::string &trackId, std::int64_t sinceMs) override;
+  std::string registerPlayer(const Registration& registration) override;
+  void updateScore(const ScoreUpdate& update) override;
+  std::vector<PlayerRow> loadPlayers(const std::string& game, const std::string& playerId,
+                                     int limit) override;
+  void recordPresence(const std::string& trackId, const std::string& client,
+                      std::int64_t nowMs) override;
+  std::int64_t countPresence(const std::string& trackId, std::int64_t sinceMs) override;
 
-private:
-    class Reader;
+ private:
+  class Reader;
 
-    std::unique_ptr<SqliteConnection> takeReader();
-    void returnReader(std::unique_ptr<SqliteConnection> connection);
+  std::unique_ptr<SqliteConnection> takeReader();
+  void returnReader(std::unique_ptr<SqliteConnection> connection);
 
-    std::string path_;
-    std::string flag_;
-    std::unique_ptr<SqliteWriteQueue> writer_;
-    std::mutex readersMutex_;
-    std::vector<std::unique_ptr<SqliteConnection>> readers_;
+  std::string path_;
+  std::string flag_;
+  std::unique_ptr<SqliteWriteQueue> writer_;
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<SqliteConnection>> readers_;
 };
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

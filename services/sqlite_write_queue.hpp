@@ -11,7 +11,7 @@
 
 #include "sqlite_connection.hpp"
 
-namespace kumbaring::services {
+namespace kb::services {
 
 /// Serialises all writes of one SQLite database on one thread and commits
 /// them in groups: every job queued while the previous commit was syncing
@@ -19,41 +19,41 @@ namespace kumbaring::services {
 /// requests. Each job runs inside its own savepoint, so a failing job is
 /// undone alone and the others of its group still commit.
 class SqliteWriteQueue {
-public:
-    /// A write, run on the writer thread inside an open transaction.
-    using Job = std::function<void(SqliteConnection &)>;
+ public:
+  /// A write, run on the writer thread inside an open transaction.
+  using Job = std::function<void(SqliteConnection&)>;
 
-    /// Most jobs committed by one transaction; bounds the wait of the first.
-    static constexpr std::size_t kMaxGroup = 256;
+  /// Most jobs committed by one transaction; bounds the wait of the first.
+  static constexpr std::size_t kMaxGroup = 256;
 
-    /// Starts the writer thread, which owns `connection` from now on.
-    explicit SqliteWriteQueue(std::unique_ptr<SqliteConnection> connection);
-    /// Runs the jobs still queued, then stops the writer thread.
-    ~SqliteWriteQueue();
-    SqliteWriteQueue(const SqliteWriteQueue &) = delete;
-    SqliteWriteQueue &operator=(const SqliteWriteQueue &) = delete;
+  /// Starts the writer thread, which owns `connection` from now on.
+  explicit SqliteWriteQueue(std::unique_ptr<SqliteConnection> connection);
+  /// Runs the jobs still queued, then stops the writer thread.
+  ~SqliteWriteQueue();
+  SqliteWriteQueue(const SqliteWriteQueue&) = delete;
+  SqliteWriteQueue& operator=(const SqliteWriteQueue&) = delete;
 
-    /// Runs `job` and returns once its transaction is durably committed.
-    /// Rethrows what the job threw, or a StorageError when the commit failed.
-    void run(Job job);
+  /// Runs `job` and returns once its transaction is durably committed.
+  /// Rethrows what the job threw, or a StorageError when the commit failed.
+  void run(Job job);
 
-private:
-    struct Pending {
-        Job job;
-        std::exception_ptr error;
-        bool done = false;
-        std::condition_variable finished;
-    };
+ private:
+  struct Pending {
+    Job job;
+    std::exception_ptr error;
+    bool done = false;
+    std::condition_variable finished;
+  };
 
-    void loop();
-    void commitGroup(const std::deque<Pending *> &group);
+  void loop();
+  void commitGroup(const std::deque<Pending*>& group);
 
-    std::unique_ptr<SqliteConnection> connection_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Pending *> queue_;
-    bool stopping_ = false;
-    std::thread thread_;
+  std::unique_ptr<SqliteConnection> connection_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Pending*> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

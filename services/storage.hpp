@@ -5,64 +5,65 @@
 #include <string>
 #include <vector>
 
-namespace kumbaring::services {
+namespace kb::services {
 
 /// A registration: the player asks to be listed under `nickname`.
 struct Registration {
-    std::string game;
-    std::string playerId;
-    /// Already cleaned of separators, non-empty, within the nickname length.
-    std::string nickname;
-    /// Present for "register with score"; raises the stored score, never lowers it.
-    std::optional<int> initialScore;
-    std::string gamedata;
+  std::string game;
+  std::string playerId;
+  /// Already cleaned of separators, non-empty, within the nickname length.
+  std::string nickname;
+  /// Present for "register with score"; raises the stored score, never lowers it.
+  std::optional<int> initialScore;
+  std::string gamedata;
 };
 
 /// A score report for one player of one game.
 struct ScoreUpdate {
-    std::string game;
-    std::string playerId;
-    int score = 0;
-    std::string gamedata;
+  std::string game;
+  std::string playerId;
+  int score = 0;
+  std::string gamedata;
 };
 
 /// One listed player, as the player list sends it.
 struct PlayerRow {
-    std::string flag;
-    std::string nickname;
-    std::int64_t score = 0;
-    std::string playerId;
+  std::string flag;
+  std::string nickname;
+  std::int64_t score = 0;
+  std::string playerId;
 };
 
 /// Where the leaderboard and presence data live. Every call is safe from any
 /// number of threads at once, and a call that returns has its writes durable.
 /// Failures are thrown as StorageError.
 class Storage {
-public:
-    virtual ~Storage() = default;
+ public:
+  virtual ~Storage() = default;
 
-    /// Gives the player the nickname asked for, or the lowest numbered variant
-    /// not held by another player of the same game; creates the player when new.
-    /// Returns the nickname the player now holds.
-    virtual std::string registerPlayer(const Registration &registration) = 0;
+  /// Gives the player the nickname asked for, or the lowest numbered variant
+  /// not held by another player of the same game; creates the player when new.
+  /// Returns the nickname the player now holds.
+  virtual std::string registerPlayer(const Registration& registration) = 0;
 
-    /// Raises the player's score to `update.score` when higher and keeps the
-    /// latest gamedata. An unknown player is stored without a nickname, so it
-    /// stays unlisted until it registers.
-    virtual void updateScore(const ScoreUpdate &update) = 0;
+  /// Raises the player's score to `update.score` when higher and keeps the
+  /// latest gamedata. An unknown player is stored without a nickname, so it
+  /// stays unlisted until it registers.
+  virtual void updateScore(const ScoreUpdate& update) = 0;
 
-    /// The `limit` best listed players of `game` (score descending, earlier
-    /// first seen first on ties), followed by the row of `playerId` when it is
-    /// listed but not among them.
-    virtual std::vector<PlayerRow> loadPlayers(const std::string &game, const std::string &playerId,
-                                               int limit) = 0;
+  /// The `limit` best listed players of `game` (score descending, earlier
+  /// first seen first on ties), followed by the row of `playerId` when it is
+  /// listed but not among them.
+  virtual std::vector<PlayerRow> loadPlayers(const std::string& game, const std::string& playerId,
+                                             int limit) = 0;
 
-    /// Records that `client` sent a heartbeat for `trackId` at `nowMs`
-    /// (milliseconds since the Unix epoch).
-    virtual void recordPresence(const std::string &trackId, const std::string &client, std::int64_t nowMs) = 0;
+  /// Records that `client` sent a heartbeat for `trackId` at `nowMs`
+  /// (milliseconds since the Unix epoch).
+  virtual void recordPresence(const std::string& trackId, const std::string& client,
+                              std::int64_t nowMs) = 0;
 
-    /// How many distinct clients sent a heartbeat for `trackId` at or after `sinceMs`.
-    virtual std::int64_t countPresence(const std::string &trackId, std::int64_t sinceMs) = 0;
+  /// How many distinct clients sent a heartbeat for `trackId` at or after `sinceMs`.
+  virtual std::int64_t countPresence(const std::string& trackId, std::int64_t sinceMs) = 0;
 };
 
-}  // namespace kumbaring::services
+}  // namespace kb::services

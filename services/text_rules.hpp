@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kumbaring::services::text {
+namespace kb::services::text {
 
 /// Longest nickname kept, in UTF-16 code units (the unit the game counts in).
 inline constexpr std::size_t kMaxNicknameUnits = 17;
@@ -36,4 +36,4 @@ std::string withNumberSuffix(std::string_view base, unsigned number);
 /// digits only, no sign, no space. Empty or anything else gives nullopt.
 std::optional<int> parseScore(std::string_view s);
 
-}  // namespace kumbaring::services::text
+}  // namespace kb::services::text

@@ -69,7 +69,7 @@ start)
     # A free port can be taken between the probe and the start: try a few.
     for attempt in 1 2 3 4 5; do
         port=$(free_port)
-        if as_postgres "$bin/pg_ctl -D '$dir/data' -l '$dir/pg.log' -w -t 30 -o \"-k '$dir' -c listen_addresses=127.0.0.1 -p $port -c fsync=on\" start" >/dev/null 2>&1; then
+        if as_postgres "$bin/pg_ctl -D '$dir/data' -l '$dir/pg.log' -w -t 30 -o \"-k '$dir' -c listen_addresses=127.0.0.1 -p $port\" start" >/dev/null 2>&1; then
             echo "postgresql://kumbaring@127.0.0.1:$port/postgres" >"$url_file"
             echo "PostgreSQL test cluster on 127.0.0.1:$port"
             exit 0

@@ -4,25 +4,25 @@
 
 #include "test_http.hpp"
 
-namespace kumbaring::services::testing {
+namespace kb::services::testing {
 
-InProcessServer::InProcessServer(Storage &storage, ServerOptions options)
+InProcessServer::InProcessServer(Storage& storage, ServerOptions options)
     : server_(storage, [&] {
-          options.port = 0;
-          return options;
+        options.port = 0;
+        return options;
       }()) {
-    port_ = server_.bind();
-    thread_ = std::thread([this] { server_.run(); });
-    // Requests made before the accept loop runs simply wait in the backlog,
-    // but stop() is only honoured once the loop runs: wait for it.
-    for (int i = 0; i < 500 && get(port_, "/ping").status != 200; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+  port_ = server_.bind();
+  thread_ = std::thread([this] { server_.run(); });
+  // Requests made before the accept loop runs simply wait in the backlog,
+  // but stop() is only honoured once the loop runs: wait for it.
+  for (int i = 0; i < 500 && get(port_, "/ping").status != 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 InProcessServer::~InProcessServer() {
-    server_.stop();
-    thread_.join();
+  server_.stop();
+  thread_.join();
 }
 
-}  // namespace kumbaring::services::testing
+}  // namespace kb::services::testing
