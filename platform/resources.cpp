@@ -1,17 +1,11 @@
 #include "platform/resources.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "platform/files.hpp"
 
 namespace kb {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string readFile(const std::filesystem::path& path) { return readTextFile(path).value_or(""); }
 
 }  // namespace
 

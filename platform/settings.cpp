@@ -1,20 +1,17 @@
 #include "platform/settings.hpp"
 
-#include <fstream>
-#include <sstream>
 
+#include "platform/files.hpp"
 #include "platform/json.hpp"
 #include "platform/type_registry.hpp"
 
 namespace kb {
 
 Settings Settings::fromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
+  auto text = readTextFile(path);
+  if (!text) throw DataError(path + ": cannot be read");
   std::string error;
-  auto parsed = parseJson(text.str(), &error);
+  auto parsed = parseJson(*text, &error);
   if (!parsed) throw DataError(path + ": bad JSON: " + error);
   if (!parsed->is_object()) throw DataError(path + ": expected a JSON object of settings");
   Settings s;

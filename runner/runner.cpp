@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine.hpp"
+#include "platform/files.hpp"
 #include "platform/log.hpp"
 #include "runner/dumps.hpp"
 #include "runner/script.hpp"
@@ -15,15 +16,13 @@ namespace kb {
 namespace {
 
 bool applyPrefInit(Engine& engine, const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  auto text = readTextFile(file);
+  if (!text) {
     Log::error("--pref-init " + file + ": cannot be read");
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   std::string error;
-  auto parsed = parseJson(text.str(), &error);
+  auto parsed = parseJson(*text, &error);
   if (!parsed || !parsed->is_object()) {
     Log::error("--pref-init " + file + ": expected a JSON object {key: value}" + (error.empty() ? "" : ": " + error));
     return false;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine.hpp"
+#include "platform/files.hpp"
 #include "platform/log.hpp"
 #include "platform/type_registry.hpp"
 #include "platform/ui/button.hpp"
@@ -62,12 +63,10 @@ bool hasType(const Json& j, std::string_view type) {
 }  // namespace
 
 Script Script::load(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError(file + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
+  auto text = readTextFile(file);
+  if (!text) throw DataError(file + ": cannot be read");
   std::string error;
-  auto parsed = parseJson(text.str(), &error);
+  auto parsed = parseJson(*text, &error);
   if (!parsed) throw DataError(file + ": bad JSON: " + error);
   return fromJson(*parsed, file);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/engine.hpp"
+#include "platform/files.hpp"
 #include "platform/log.hpp"
 
 namespace kb {
@@ -59,13 +60,6 @@ std::vector<std::pair<std::string, std::string>> parseTextFile(
     out.emplace_back(std::move(en), row["id"].get<std::string>());
   }
   return out;
-}
-
-std::string readWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -133,7 +127,7 @@ GameLanguage::Dictionary GameLanguage::readTexts(const std::vector<std::filesyst
   for (const auto& [name, path] : files) {
     const std::string file = path.string();
     try {
-      auto rows = parseTextFile(file, readWhole(path), places);
+      auto rows = parseTextFile(file, readTextFile(path).value_or(""), places);
       for (std::size_t i = 0; i < rows.size(); ++i) {
         places.emplace(rows[i].first, RowPlace{file, i});
         dict.emplace(std::move(rows[i].first), std::move(rows[i].second));
