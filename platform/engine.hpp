@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/audio_output.hpp"
+#include "platform/audio/null_audio_output.hpp"
 #include "platform/device.hpp"
 #include "platform/game_object.hpp"
 #include "platform/http/http_client.hpp"
@@ -116,6 +118,12 @@ class Engine {
   PhysicsWorld& physics() { return physics_; }
   Resources& resources() { return resources_; }
   HttpClient& http() { return http_; }
+  /// Where sounds go: a recording NullAudioOutput until a backend is set.
+  AudioOutput& audio() { return *audio_; }
+  /// Plugs in an audio backend (a null pointer is ignored). Voices of the old one are dropped.
+  void setAudioOutput(std::unique_ptr<AudioOutput> output) {
+    if (output) audio_ = std::move(output);
+  }
   const Settings& settings() const { return settings_; }
   Settings& settings() { return settings_; }
   // Used by Component and GameObject
@@ -187,6 +195,7 @@ class Engine {
   Input input_;
   PhysicsWorld physics_;
   HttpClient http_;
+  std::unique_ptr<AudioOutput> audio_ = std::make_unique<NullAudioOutput>();
   Settings settings_;
   std::vector<PhysicsWorld::ContactEvent> contactEvents_;
 

@@ -1,10 +1,12 @@
-// kumbaring-run: plays a scene headless on a simulated clock (see docs/runner.md).
+// kumbaring-run: plays a scene headless on a simulated clock, or in a window (see docs/runner.md).
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "platform/json.hpp"
 #include "platform/resources.hpp"
+#include "platform/window/window_frontend.hpp"
 #include "runner/runner.hpp"
 
 namespace {
@@ -18,6 +20,11 @@ std::string defaultPrefsPath() {
   return (dir / "prefs.db").string();
 }
 
+bool parseSize(const std::string& text, int& w, int& h) {
+  char x = 0;
+  return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,6 +33,10 @@ int main(int argc, char** argv) {
   o.projectData = envData ? envData : KUMBARING_DATA_DIR;
   std::string display = "2340x1080";
   bool play = false;
+  std::string screenshot, windowSize = "1280x720";
+  double shotAt = 0;
+  int benchFrames = 0;
+  bool headless = false;
 
   CLI::App app{"Plays a Kumbaring scene headless with simulated time"};
   app.add_option("--scene", o.scene, "Scene to load first");
@@ -43,12 +54,17 @@ int main(int argc, char** argv) {
   app.add_option("--dump-scene", o.dumpScene, "Write every live object here at exit");
   app.add_option("--dump-device", o.dumpDevice, "Write the device state here at exit");
   app.add_flag("--trace", o.trace, "Also log platform events");
-  app.add_flag("--play", play, "Play the app from its first scene, paced in real time");
+  app.add_flag("--play", play, "Play the app from its first scene, paced in real time, in a window when there is a display");
+  app.add_flag("--headless", headless, "With --play: no window even when there is a display");
+  app.add_option("--window-size", windowSize, "Size of the window WxH (default 1280x720)");
+  app.add_option("--screenshot", screenshot, "Draw the frame at --at seconds offscreen into this PNG, then stop");
+  app.add_option("--at", shotAt, "Scene time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
+  app.add_option("--bench-frames", benchFrames, "Draw this many frames unpaced in a window, print their timing, stop")
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
 
   int w = 0, h = 0;
-  char x = 0;
-  if (std::sscanf(display.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0) {
+  if (!parseSize(display, w, h)) {
     std::fprintf(stderr, "--display must be WxH, e.g. 1080x2340\n");
     return 1;
   }
@@ -73,5 +89,41 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--scene is required\n");
     return 1;
   }
-  return kb::runHeadless(o);
+
+  // A window when playing on a display, and always (offscreen) for a screenshot or a bench.
+  const bool tool = !screenshot.empty() || benchFrames > 0;
+  std::unique_ptr<kb::Frontend> frontend;
+  if (tool || (play && !headless)) {
+    kb::FrontendOptions f;
+    if (!parseSize(windowSize, f.window.size.x, f.window.size.y)) {
+      std::fprintf(stderr, "--window-size must be WxH, e.g. 1280x720\n");
+      return 1;
+    }
+    f.screenshot = screenshot;
+    f.screenshotAt = shotAt;
+    f.benchFrames = benchFrames;
+    std::string why;
+    frontend = kb::openWindowFrontend(f, &why);
+    if (!frontend && tool) {
+      std::fprintf(stderr, "cannot draw: %s\n", why.c_str());
+      return 1;
+    }
+    if (!frontend) std::fprintf(stderr, "kumbaring: no window (%s); playing headless\n", why.c_str());
+  }
+  if (frontend) {
+    o.frontend = frontend.get();
+    if (app.count("--seconds") == 0) o.seconds = std::numeric_limits<double>::infinity();
+    if (tool) {
+      // Tools run on the simulated clock and leave the player's preferences alone.
+      o.realtime = false;
+      if (app.count("--prefs") == 0) o.prefsPath.clear();
+    }
+  }
+  if (!screenshot.empty()) std::filesystem::remove(screenshot);
+  const int status = kb::runHeadless(o);
+  if (!screenshot.empty() && status == kb::kRunOk && !std::filesystem::exists(screenshot)) {
+    std::fprintf(stderr, "no screenshot written: the run ended before %.3f s\n", shotAt);
+    return kb::kRunIoError;
+  }
+  return status;
 }

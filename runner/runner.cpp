@@ -1,5 +1,6 @@
 #include "runner/runner.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "platform/engine.hpp"
 #include "platform/files.hpp"
 #include "platform/log.hpp"
+#include "platform/window/frontend.hpp"
 #include "runner/dumps.hpp"
 #include "runner/script.hpp"
 
@@ -69,6 +71,7 @@ int runHeadless(const RunOptions& o) {
   config.displayWidth = o.displayWidth;
   config.displayHeight = o.displayHeight;
   Engine engine(config);
+  if (o.frontend) o.frontend->attach(engine);
 
   int status = kRunOk;
   if (!o.prefInit.empty() && !applyPrefInit(engine, o.prefInit)) return kRunBadData;
@@ -78,17 +81,25 @@ int runHeadless(const RunOptions& o) {
     return kRunBadData;
   }
 
-  const auto started = std::chrono::steady_clock::now();
-  for (std::uint64_t n = 0; static_cast<double>(n) * o.frameTime <= o.seconds + 1e-9; ++n) {
+  auto frameStart = std::chrono::steady_clock::now();
+  double frameTime = o.frameTime;
+  for (std::uint64_t n = 0; (o.realtime ? engine.time() : static_cast<double>(n) * o.frameTime) <= o.seconds + 1e-9; ++n) {
+    if (o.frontend && !o.frontend->beginFrame(engine)) break;
     if (script && !script->applyDue(engine, engine.time())) status = kRunBadScript;
-    engine.runFrame(o.frameTime);
+    engine.runFrame(frameTime);
     // On the simulated clock every request completes before the next frame, however slow
     // the network: a run is reproducible. Played in real time, requests take what they take.
     if (!o.realtime) engine.http().finishAll();
+    if (o.frontend) o.frontend->endFrame(engine);
     if (engine.device().quitRequested()) break;
     if (o.realtime) {
       std::fflush(stdout);
-      std::this_thread::sleep_until(started + std::chrono::duration<double>(static_cast<double>(n + 1) * o.frameTime));
+      std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(o.frameTime));
+      const auto now = std::chrono::steady_clock::now();
+      // A slow frame (a stall, a dragged window) counts as at most 0.1 s, so the game does
+      // not leap ahead after it.
+      frameTime = std::min(0.1, std::chrono::duration<double>(now - frameStart).count());
+      frameStart = now;
     }
   }
   if (engine.dataErrorSeen()) status = kRunBadData;

@@ -5,6 +5,8 @@
 
 namespace kb {
 
+class Frontend;
+
 /// Options of a headless run (see docs/runner.md).
 struct RunOptions {
   std::string scene;
@@ -24,8 +26,12 @@ struct RunOptions {
   std::string dumpScene;
   std::string dumpDevice;
   bool trace = false;
-  /// Pace frames in real time (playing rather than reproducing).
+  /// Pace frames in real time (playing rather than reproducing); each frame then lasts the
+  /// real time it took, at least frameTime.
   bool realtime = false;
+  /// A window, renderer and sound driven with the frames (see platform/window/frontend.hpp);
+  /// null for a headless run.
+  Frontend* frontend = nullptr;
 };
 
 /// Exit codes of the runner.

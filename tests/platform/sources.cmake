@@ -8,3 +8,9 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/services_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http_client_test.cpp
 )
+target_sources(platform_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/camera_projection_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rect_transform_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_source_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/orientation_test.cpp
+)

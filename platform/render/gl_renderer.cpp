@@ -1,0 +1,374 @@
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/render/frame_builder.hpp"
+#include "platform/render/gl_program.hpp"
+#include "platform/render/gl_text_cache.hpp"
+#include "platform/render/gl_textures.hpp"
+#include "platform/render/gl_ui_painter.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/ui/screen.hpp"
+
+namespace kb {
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec2 uTiling;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uTiling;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Lighting and fog per pixel. Point and spot lights fade as 1 / (1 + 25 (d/range)^2),
+// windowed to reach zero at their range; spot cones soften between the inner and outer
+// angle.
+const char* kLitFragment = R"(#version 330 core
+#define MAX_LIGHTS 8
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform float uAlphaCutoff;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uLightCount;
+uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w kind (0 directional, 1 point, 2 spot)
+uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction of travel, w cos(outer half angle)
+uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour * intensity, w range
+uniform float uLightCosInner[MAX_LIGHTS];
+uniform int uFogMode;                  // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;               // start, end, density
+out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTexture, vUv) * uColor;
+  if (base.a < uAlphaCutoff) discard;
+  vec3 color = base.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    vec3 diffuse = uAmbient;
+    vec3 specular = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+      int kind = int(uLightPos[i].w + 0.5);
+      vec3 l;
+      float att = 1.0;
+      if (kind == 0) {
+        l = -uLightDir[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        if (dist >= uLightColor[i].w) continue;
+        l = d / max(dist, 1e-4);
+        float t = dist / uLightColor[i].w;
+        float w = clamp(1.0 - t * t * t * t, 0.0, 1.0);
+        att = w * w / (1.0 + 25.0 * t * t);
+        if (kind == 2) att *= smoothstep(uLightDir[i].w, uLightCosInner[i], dot(-l, uLightDir[i].xyz));
+      }
+      float ndl = max(dot(n, l), 0.0);
+      diffuse += uLightColor[i].rgb * (ndl * att);
+      if (ndl > 0.0) specular += uLightColor[i].rgb * (pow(max(dot(n, normalize(l + toEye)), 0.0), 32.0) * 0.15 * att);
+    }
+    color = base.rgb * diffuse + specular;
+  }
+  color += uEmission;
+  if (uFogMode != 0) {
+    float dist = length(vWorld - uCameraPos);
+    float f;
+    if (uFogMode == 1) f = clamp((uFogParams.y - dist) / (uFogParams.y - uFogParams.x), 0.0, 1.0);
+    else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
+    else { float e = uFogParams.z * dist; f = exp(-e * e); }
+    color = mix(uFogColor, color, f);
+  }
+  fragColor = vec4(color, base.a);
+}
+)";
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+};
+
+GpuMesh upload(const MeshData& m) {
+  GpuMesh g;
+  g.count = static_cast<GLsizei>(m.indices.size());
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glBindVertexArray(0);
+  return g;
+}
+
+void release(GpuMesh& g) {
+  glDeleteBuffers(1, &g.vbo);
+  glDeleteBuffers(1, &g.ibo);
+  glDeleteVertexArrays(1, &g.vao);
+  g = GpuMesh{};
+}
+
+class GlRenderer : public Renderer {
+ public:
+  explicit GlRenderer(Resources& resources) : assets_(resources), builder_(assets_), ui_(textures_, texts_, assets_) {}
+
+  ~GlRenderer() override {
+    for (auto& [mesh, g] : meshes_) release(g);
+    for (auto& [mesh, g] : batches_) release(g);
+    releaseTarget();
+  }
+
+  bool init() {
+    std::string error;
+    if (!lit_.build(kLitVertex, kLitFragment, &error) || !ui_.init(&error)) {
+      Log::error("GL renderer: shaders failed to build: " + error);
+      return false;
+    }
+    u_.model = lit_.uniform("uModel");
+    u_.viewProjection = lit_.uniform("uViewProjection");
+    u_.normalMatrix = lit_.uniform("uNormalMatrix");
+    u_.tiling = lit_.uniform("uTiling");
+    u_.color = lit_.uniform("uColor");
+    u_.emission = lit_.uniform("uEmission");
+    u_.unlit = lit_.uniform("uUnlit");
+    u_.alphaCutoff = lit_.uniform("uAlphaCutoff");
+    u_.ambient = lit_.uniform("uAmbient");
+    u_.cameraPos = lit_.uniform("uCameraPos");
+    u_.lightCount = lit_.uniform("uLightCount");
+    u_.lightPos = lit_.uniform("uLightPos");
+    u_.lightDir = lit_.uniform("uLightDir");
+    u_.lightColor = lit_.uniform("uLightColor");
+    u_.lightCosInner = lit_.uniform("uLightCosInner");
+    u_.fogMode = lit_.uniform("uFogMode");
+    u_.fogColor = lit_.uniform("uFogColor");
+    u_.fogParams = lit_.uniform("uFogParams");
+    glUseProgram(lit_.id());
+    glUniform1i(lit_.uniform("uTexture"), 0);
+    return true;
+  }
+
+  void render(Engine& engine, UiLayout& ui, const UiLook& look, const glm::ivec2& window) override {
+    stats_ = RenderStats{};
+    const glm::vec2 screen = screenSize(engine.device());
+    const glm::ivec2 target = glm::clamp(glm::ivec2(glm::round(screen)), glm::ivec2(1), glm::ivec2(8192));
+    const ScreenPlacement placement = ScreenPlacement::fit(window, glm::vec2(target));
+    stats_.target = target;
+
+    const RenderFrame& frame = builder_.build(engine, static_cast<float>(target.x) / static_cast<float>(target.y));
+    ensureTarget(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, target.x, target.y);
+    glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (frame.hasCamera) drawScene(frame);
+
+    // The scene scaled up with hard pixel edges, the rest of the window black.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, window.x, window.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const glm::ivec2 a(placement.origin), b(placement.origin + placement.size);
+    glBlitFramebuffer(0, 0, target.x, target.y, a.x, a.y, b.x, b.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    ui_.setPlacement(placement);
+    ui.build(engine, [this](const std::string& s, float px, float wrap) { return ui_.measure(s, px, wrap); });
+    stats_.drawCalls = stats_.sceneDrawCalls + ui_.draw(ui, look, window);
+    texts_.endFrame();
+    window_ = window;
+  }
+
+  ImageData capture() override {
+    ImageData image;
+    if (window_.x <= 0 || window_.y <= 0) return image;
+    image.width = window_.x;
+    image.height = window_.y;
+    image.rgba.resize(static_cast<std::size_t>(window_.x) * static_cast<std::size_t>(window_.y) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, window_.x, window_.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+  }
+
+  const RenderStats& stats() const override { return stats_; }
+
+ private:
+  struct Uniforms {
+    GLint model, viewProjection, normalMatrix, tiling, color, emission, unlit, alphaCutoff, ambient, cameraPos;
+    GLint lightCount, lightPos, lightDir, lightColor, lightCosInner, fogMode, fogColor, fogParams;
+  };
+
+  void ensureTarget(const glm::ivec2& size) {
+    if (fbo_ && size == targetSize_) return;
+    releaseTarget();
+    targetSize_ = size;
+    glGenTextures(1, &color_);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::error("GL renderer: the " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                 " render target is incomplete");
+  }
+
+  void releaseTarget() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (color_) glDeleteTextures(1, &color_);
+    fbo_ = depth_ = color_ = 0;
+  }
+
+  const GpuMesh& gpu(const MeshData* mesh) {
+    auto it = meshes_.find(mesh);
+    if (it == meshes_.end()) it = meshes_.emplace(mesh, upload(*mesh)).first;
+    return it->second;
+  }
+
+  void setFrameUniforms(const RenderFrame& f) {
+    glUseProgram(lit_.id());
+    const glm::mat4 vp = f.projection * f.view;
+    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(u_.ambient, 1, glm::value_ptr(f.ambient));
+    glUniform3fv(u_.cameraPos, 1, glm::value_ptr(f.cameraPosition));
+    glm::vec4 pos[RenderFrame::kMaxLights], dir[RenderFrame::kMaxLights], col[RenderFrame::kMaxLights];
+    float inner[RenderFrame::kMaxLights] = {};
+    const auto n = static_cast<GLsizei>(f.lights.size());
+    for (std::size_t i = 0; i < f.lights.size(); ++i) {
+      const LightItem& l = f.lights[i];
+      pos[i] = glm::vec4(l.position, static_cast<float>(l.kind));
+      dir[i] = glm::vec4(l.direction, l.cosOuter);
+      col[i] = glm::vec4(l.color, l.range);
+      inner[i] = l.cosInner;
+    }
+    glUniform1i(u_.lightCount, n);
+    if (n > 0) {
+      glUniform4fv(u_.lightPos, n, glm::value_ptr(pos[0]));
+      glUniform4fv(u_.lightDir, n, glm::value_ptr(dir[0]));
+      glUniform4fv(u_.lightColor, n, glm::value_ptr(col[0]));
+      glUniform1fv(u_.lightCosInner, n, inner);
+    }
+    glUniform1i(u_.fogMode, static_cast<int>(f.fog.mode));
+    glUniform3fv(u_.fogColor, 1, glm::value_ptr(f.fog.color));
+    glUniform3f(u_.fogParams, f.fog.start, f.fog.end, f.fog.density);
+  }
+
+  void draw(const DrawItem& item, const GpuMesh& g) {
+    const SurfaceMaterial& m = item.material;
+    glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform2fv(u_.tiling, 1, glm::value_ptr(m.tiling));
+    glUniform4fv(u_.color, 1, glm::value_ptr(m.color));
+    glUniform3fv(u_.emission, 1, glm::value_ptr(m.emission));
+    glUniform1i(u_.unlit, m.unlit ? 1 : 0);
+    glUniform1f(u_.alphaCutoff, m.alphaCutoff);
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.image));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.sceneDrawCalls;
+    stats_.triangles += g.count / 3;
+  }
+
+  void drawScene(const RenderFrame& f) {
+    if (f.staticGeneration != batchGeneration_) {
+      for (auto& [mesh, g] : batches_) release(g);
+      batches_.clear();
+      for (const DrawItem& b : *f.staticBatches) batches_.emplace_back(b.mesh, upload(*b.mesh));
+      batchGeneration_ = f.staticGeneration;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors the engine's left-handed space, so fronts wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    setFrameUniforms(f);
+    for (std::size_t i = 0; i < f.staticBatches->size(); ++i) draw((*f.staticBatches)[i], batches_[i].second);
+    for (const DrawItem& item : f.opaque) draw(item, gpu(item.mesh));
+    stats_.staticBatches = static_cast<int>(f.staticBatches->size());
+    if (!f.blended.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      for (const DrawItem& item : f.blended) {
+        // Billboards and see-through surfaces show from both sides.
+        glDisable(GL_CULL_FACE);
+        draw(item, gpu(item.mesh));
+      }
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+  }
+
+  RenderAssets assets_;
+  FrameBuilder builder_;
+  GlTextures textures_;
+  GlTextCache texts_;
+  GlUiPainter ui_;
+  GlProgram lit_;
+  Uniforms u_{};
+  std::unordered_map<const MeshData*, GpuMesh> meshes_;
+  std::vector<std::pair<const MeshData*, GpuMesh>> batches_;
+  std::uint64_t batchGeneration_ = 0;
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  glm::ivec2 targetSize_{0};
+  glm::ivec2 window_{0};
+  RenderStats stats_;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> createGlRenderer(Resources& resources) {
+  auto renderer = std::make_unique<GlRenderer>(resources);
+  if (!renderer->init()) return nullptr;
+  return renderer;
+}
+
+}  // namespace kb

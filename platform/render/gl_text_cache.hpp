@@ -1,0 +1,47 @@
+#pragma once
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <tuple>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace kb {
+
+/// Texts drawn with DejaVu Sans into GL textures (white, alpha coverage; tinted when
+/// drawn), one per text, pixel size and wrap width. Textures not used for a while are
+/// freed, so changing texts (timers, scores) do not pile up.
+class GlTextCache {
+ public:
+  struct Entry {
+    GLuint texture = 0;
+    glm::ivec2 size{0};  // pixels
+    std::uint64_t lastUsed = 0;
+  };
+
+  GlTextCache();
+  ~GlTextCache();
+  GlTextCache(const GlTextCache&) = delete;
+  GlTextCache& operator=(const GlTextCache&) = delete;
+
+  /// False when the font could not be opened (texts are then not drawn).
+  bool ready() const { return ready_; }
+  /// The texture of `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: one line),
+  /// lines centred. Null for an empty text or when the font is missing.
+  const Entry* get(const std::string& text, int pixelSize, int wrapWidth);
+  /// Ends a frame: frees textures unused for the last few hundred frames.
+  void endFrame();
+
+ private:
+  TTF_Font* font(int pixelSize);
+
+  bool ready_ = false;
+  bool initialised_ = false;
+  std::string fontPath_;
+  std::map<int, TTF_Font*> fonts_;
+  std::map<std::tuple<std::string, int, int>, Entry> entries_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace kb

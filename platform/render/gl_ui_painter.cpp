@@ -1,0 +1,209 @@
+#include "platform/render/gl_ui_painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/render_assets.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/touch_controls.hpp"
+
+namespace kb {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uProjection * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+glm::vec4 lighten(const glm::vec4& c, float amount) { return {glm::mix(glm::vec3(c), glm::vec3(1), amount), c.a}; }
+
+const glm::vec4 kDefaultButton{0.22f, 0.22f, 0.24f, 0.92f};
+const glm::vec4 kTrack{0.2f, 0.2f, 0.22f, 0.9f};
+const glm::vec4 kFill{0.62f, 0.62f, 0.66f, 1};
+const glm::vec4 kHandle{0.92f, 0.92f, 0.95f, 1};
+const glm::vec4 kFieldBox{0.93f, 0.93f, 0.93f, 1};
+const glm::vec4 kFieldText{0.1f, 0.1f, 0.1f, 1};
+
+}  // namespace
+
+GlUiPainter::GlUiPainter(GlTextures& textures, GlTextCache& texts, RenderAssets& assets)
+    : textures_(textures), texts_(texts), assets_(assets) {}
+
+GlUiPainter::~GlUiPainter() {
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool GlUiPainter::init(std::string* error) {
+  if (!program_.build(kVertex, kFragment, error)) return false;
+  projection_ = program_.uniform("uProjection");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+  return true;
+}
+
+glm::vec2 GlUiPainter::measure(const std::string& s, float pixelSize, float wrapWidth) {
+  const float k = placement_.scale > 0 ? placement_.scale : 1;
+  const auto* e = texts_.get(s, static_cast<int>(std::lround(pixelSize * k)), static_cast<int>(std::lround(wrapWidth * k)));
+  return e ? glm::vec2(e->size) / k : glm::vec2(0);
+}
+
+void GlUiPainter::quad(const RectTransform::Rect& r, const glm::vec4& color, GLuint texture, bool flipV) {
+  if (color.a <= 0 || r.size.x <= 0 || r.size.y <= 0) return;
+  if (texture != texture_) {
+    flush();
+    texture_ = texture;
+  }
+  const glm::vec2 a = placement_.origin + r.min * placement_.scale;
+  const glm::vec2 b = placement_.origin + r.max() * placement_.scale;
+  const float v0 = flipV ? 1.f : 0.f, v1 = flipV ? 0.f : 1.f;
+  const UiVertex q[6] = {{{a.x, a.y}, {0, v0}, color}, {{b.x, a.y}, {1, v0}, color}, {{b.x, b.y}, {1, v1}, color},
+                         {{a.x, a.y}, {0, v0}, color}, {{b.x, b.y}, {1, v1}, color}, {{a.x, b.y}, {0, v1}, color}};
+  vertices_.insert(vertices_.end(), std::begin(q), std::end(q));
+}
+
+void GlUiPainter::text(const std::string& s, float pixelSize, const RectTransform::Rect& box, const glm::vec4& color,
+                       bool centred, glm::vec2* endPoint) {
+  const float k = placement_.scale > 0 ? placement_.scale : 1;
+  const auto* e = texts_.get(s, static_cast<int>(std::lround(pixelSize * k)),
+                             centred ? static_cast<int>(std::lround(box.size.x * k)) : 0);
+  if (!e) {
+    if (endPoint) *endPoint = {box.min.x, box.min.y + box.size.y * 0.5f};
+    return;
+  }
+  const glm::vec2 size = glm::vec2(e->size) / k;
+  glm::vec2 min = box.min + (box.size - size) * 0.5f;
+  if (!centred) min.x = box.min.x;
+  // Whole window pixels keep glyphs sharp.
+  min = (glm::round(placement_.origin + min * k) - placement_.origin) / k;
+  quad({min, size}, color, e->texture, true);
+  if (endPoint) *endPoint = {min.x + size.x, min.y + size.y * 0.5f};
+}
+
+void GlUiPainter::flush() {
+  if (vertices_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++drawCalls_;
+  vertices_.clear();
+}
+
+int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window) {
+  drawCalls_ = 0;
+  glViewport(0, 0, window.x, window.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_.id());
+  const float w = static_cast<float>(window.x), h = static_cast<float>(window.y);
+  const float proj[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+  glUniformMatrix4fv(projection_, 1, GL_FALSE, proj);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  texture_ = textures_.white();
+
+  const float unit = layout.screenSize().y / UiLayout::kReferenceHeight;
+  for (const UiElement& e : layout.elements()) {
+    if (!e.object.alive()) continue;
+    const RectTransform::Rect& r = e.rect;
+    const bool hovered = look.hovered == e.object, pressed = look.pressed == e.object;
+
+    glm::vec4 panel(0);
+    GLuint panelTexture = textures_.white();
+    if (e.image) {
+      panel = e.image->color;
+      panelTexture = textures_.get(assets_.image(e.image->sprite));
+    } else if (e.button) {
+      panel = kDefaultButton;
+    } else if (e.field) {
+      panel = kFieldBox;
+    }
+    if (e.button) {
+      if (!e.button->interactable) panel.a *= 0.5f;
+      else if (pressed) panel = lighten(panel, 0.3f);
+      else if (hovered) panel = lighten(panel, 0.15f);
+    }
+    quad(r, panel, panelTexture);
+    if (e.button && e.button->interactable && hovered) {
+      // A thin light frame shows which button the pointer is on, whatever its colour.
+      const float t = std::max(1.f, 2 * unit);
+      const glm::vec4 frame(1, 1, 1, 0.55f);
+      quad({r.min, {r.size.x, t}}, frame, textures_.white());
+      quad({{r.min.x, r.max().y - t}, {r.size.x, t}}, frame, textures_.white());
+      quad({r.min, {t, r.size.y}}, frame, textures_.white());
+      quad({{r.max().x - t, r.min.y}, {t, r.size.y}}, frame, textures_.white());
+    }
+
+    if (const Slider* s = e.slider) {
+      const float span = s->maxValue - s->minValue;
+      const float f = span != 0 ? std::clamp((s->value() - s->minValue) / span, 0.f, 1.f) : 0.f;
+      const float trackH = std::max(2.f, r.size.y * 0.3f);
+      const RectTransform::Rect track{{r.min.x, r.min.y + (r.size.y - trackH) * 0.5f}, {r.size.x, trackH}};
+      quad(track, kTrack, textures_.white());
+      quad({track.min, {track.size.x * f, trackH}}, kFill, textures_.white());
+      const float handle = r.size.y;
+      quad({{r.min.x + r.size.x * f - handle * 0.5f, r.min.y}, {handle, handle}}, hovered ? lighten(kHandle, 0.5f) : kHandle,
+           textures_.white());
+    }
+
+    if (const Joystick* j = e.stick) {
+      const glm::vec2 c = r.min + r.size * 0.5f;
+      const glm::vec2 thumb = r.size * 0.35f;
+      quad({c + j->value * r.size * 0.5f * 0.7f - thumb * 0.5f, thumb}, {1, 1, 1, 0.35f}, textures_.white());
+    }
+
+    if (const InputField* f = e.field) {
+      const float pad = std::max(2.f, r.size.y * 0.15f);
+      const float px = r.size.y * 0.5f;
+      const RectTransform::Rect inner{{r.min.x + pad, r.min.y}, {std::max(0.f, r.size.x - 2 * pad), r.size.y}};
+      glm::vec2 end;
+      text(f->text(), px, inner, kFieldText, false, &end);
+      if (look.focused == e.object && look.caretVisible) {
+        const float caretW = std::max(1.f, 2 * unit);
+        quad({{end.x + caretW, end.y - px * 0.6f}, {caretW, px * 1.2f}}, kFieldText, textures_.white());
+      }
+    }
+
+    if (e.text) text(e.text->text, e.fontPixels, r, e.text->color, true);
+  }
+  flush();
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  return drawCalls_;
+}
+
+}  // namespace kb

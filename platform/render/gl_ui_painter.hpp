@@ -1,0 +1,57 @@
+#pragma once
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/render/gl_program.hpp"
+#include "platform/render/gl_text_cache.hpp"
+#include "platform/render/gl_textures.hpp"
+#include "platform/render/renderer.hpp"
+
+namespace kb {
+
+class RenderAssets;
+
+/// Draws the UI layer over the window: rectangles, sprites and texts batched into as few
+/// draws as the textures allow, in window pixels, with looks for hovered, pressed and
+/// disabled buttons, slider tracks and handles, and text fields with a caret.
+class GlUiPainter {
+ public:
+  GlUiPainter(GlTextures& textures, GlTextCache& texts, RenderAssets& assets);
+  ~GlUiPainter();
+  GlUiPainter(const GlUiPainter&) = delete;
+  GlUiPainter& operator=(const GlUiPainter&) = delete;
+
+  bool init(std::string* error);
+  /// Texts measured as draw() will draw them, in screen pixels.
+  glm::vec2 measure(const std::string& text, float pixelSize, float wrapWidth);
+  void setPlacement(const ScreenPlacement& placement) { placement_ = placement; }
+  /// Draws every element of the layout; returns the number of draw calls.
+  int draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window);
+
+ private:
+  struct UiVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+  };
+  void quad(const RectTransform::Rect& screenRect, const glm::vec4& color, GLuint texture, bool flipV = false);
+  void text(const std::string& s, float pixelSize, const RectTransform::Rect& box, const glm::vec4& color,
+            bool centred, glm::vec2* endPoint = nullptr);
+  void flush();
+
+  GlTextures& textures_;
+  GlTextCache& texts_;
+  RenderAssets& assets_;
+  GlProgram program_;
+  GLuint vao_ = 0;
+  GLuint vbo_ = 0;
+  GLint projection_ = -1;
+  ScreenPlacement placement_;
+  std::vector<UiVertex> vertices_;
+  GLuint texture_ = 0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace kb

@@ -1,0 +1,39 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/image_data.hpp"
+#include "platform/render/mesh_data.hpp"
+
+namespace kb {
+
+/// A piece of a model with one material: its triangles, base colour and texture.
+struct ModelPart {
+  MeshData mesh;
+  glm::vec4 baseColor{1, 1, 1, 1};
+  /// Index into Model::images, or -1 for none.
+  int image = -1;
+};
+
+/// What a MeshRenderer draws: a primitive (one white part) or a glTF model, in the
+/// engine's space.
+struct Model {
+  std::vector<ModelPart> parts;
+  std::vector<ImageData> images;
+  /// Bounding sphere of all parts.
+  glm::vec3 boundsCenter{0};
+  float boundsRadius = 0;
+
+  void computeBounds();
+};
+
+/// Reads a glTF 2.0 model (.gltf with its buffers and images, or .glb). Every triangle
+/// primitive of the default scene is placed by its node's transform and merged into one part
+/// per material. glTF is right-handed with +Z forward; X is mirrored so that the model
+/// keeps facing +Z in the engine's left-handed space. Null, with `error` set, when the file
+/// cannot be read or holds no triangles.
+std::optional<Model> loadGltfModel(const std::string& file, std::string* error);
+
+}  // namespace kb

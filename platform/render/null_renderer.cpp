@@ -1,0 +1,46 @@
+#include <cmath>
+
+#include "platform/engine.hpp"
+#include "platform/render/frame_builder.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/ui/screen.hpp"
+
+namespace kb {
+namespace {
+
+/// Headless backend: builds the same frame and layout as the GL renderer and counts its
+/// draws (one per static batch, per visible moving mesh part and per billboard), so tests
+/// and tools can check what would be drawn without a GPU.
+class NullRenderer : public Renderer {
+ public:
+  explicit NullRenderer(Resources& resources) : assets_(resources), builder_(assets_) {}
+
+  void render(Engine& engine, UiLayout& ui, const UiLook&, const glm::ivec2&) override {
+    const glm::vec2 screen = screenSize(engine.device());
+    const RenderFrame& f = builder_.build(engine, screen.y > 0 ? screen.x / screen.y : 1.f);
+    ui.build(engine, [](const std::string& text, float px, float wrap) {
+      // DejaVu Sans averages a little over half an em per character.
+      float width = static_cast<float>(text.size()) * px * 0.55f;
+      float lines = wrap > 0 ? std::max(1.f, std::ceil(width / wrap)) : 1.f;
+      return glm::vec2(wrap > 0 ? std::min(width, wrap) : width, lines * px * 1.17f);
+    });
+    stats_ = RenderStats{};
+    stats_.target = glm::ivec2(screen);
+    stats_.staticBatches = f.hasCamera ? static_cast<int>(f.staticBatches->size()) : 0;
+    stats_.sceneDrawCalls = f.hasCamera ? stats_.staticBatches + static_cast<int>(f.opaque.size() + f.blended.size()) : 0;
+    stats_.drawCalls = stats_.sceneDrawCalls;
+  }
+  ImageData capture() override { return {}; }
+  const RenderStats& stats() const override { return stats_; }
+
+ private:
+  RenderAssets assets_;
+  FrameBuilder builder_;
+  RenderStats stats_;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> createNullRenderer(Resources& resources) { return std::make_unique<NullRenderer>(resources); }
+
+}  // namespace kb

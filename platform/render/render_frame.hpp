@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/render/image_data.hpp"
+#include "platform/render/mesh_data.hpp"
+
+namespace kb {
+
+/// How a surface is shaded: colour times texture, lit unless `unlit`, plus emission.
+struct SurfaceMaterial {
+  glm::vec4 color{1};
+  const ImageData* image = nullptr;
+  glm::vec2 tiling{1};
+  glm::vec3 emission{0};
+  bool unlit = false;
+  /// Pixels with less alpha are left out (billboards); 0 keeps all.
+  float alphaCutoff = 0;
+  bool blended() const { return color.a < 0.999f; }
+  bool operator==(const SurfaceMaterial&) const = default;
+};
+
+/// One mesh to draw with one material.
+struct DrawItem {
+  const MeshData* mesh = nullptr;
+  glm::mat4 model{1};
+  SurfaceMaterial material;
+  /// Distance from the camera, for back-to-front order of blended draws.
+  float distance = 0;
+};
+
+/// A light as the shaders take it. Directions point the way the light travels.
+struct LightItem {
+  enum class Kind { Directional, Point, Spot } kind = Kind::Point;
+  glm::vec3 position{0};
+  glm::vec3 direction{0, 0, 1};
+  glm::vec3 color{1};  // colour times intensity
+  float range = 10;
+  float cosOuter = -1;  // spot cone: full light inside cosInner, none outside cosOuter
+  float cosInner = -1;
+};
+
+/// Distance fog computed per pixel from the camera.
+struct FogItem {
+  enum class Mode { None, Linear, Exponential, ExponentialSquared } mode = Mode::None;
+  glm::vec3 color{0.5f};
+  float start = 0;
+  float end = 300;
+  float density = 0.01f;
+};
+
+/// Everything a backend needs to draw the 3D part of one frame, gathered from the scene.
+struct RenderFrame {
+  /// False when no camera is active: only the background (and the UI) is drawn.
+  bool hasCamera = false;
+  glm::mat4 view{1};
+  glm::mat4 projection{1};
+  glm::vec3 cameraPosition{0};
+  glm::vec4 background{0, 0, 0, 1};
+  glm::vec3 ambient{0.2f};
+  FogItem fog;
+  /// At most kMaxLights, directional ones first, then the nearest to the camera.
+  std::vector<LightItem> lights;
+  /// Merged meshes of static renderers; `staticGeneration` changes whenever they are rebuilt.
+  const std::vector<DrawItem>* staticBatches = nullptr;
+  std::uint64_t staticGeneration = 0;
+  /// Opaque draws of moving renderers, grouped by material and mesh.
+  std::vector<DrawItem> opaque;
+  /// Blended draws and billboards, farthest first.
+  std::vector<DrawItem> blended;
+
+  static constexpr std::size_t kMaxLights = 8;
+};
+
+}  // namespace kb

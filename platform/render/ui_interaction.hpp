@@ -1,0 +1,71 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+
+#include "platform/object_ref.hpp"
+#include "platform/render/ui_layout.hpp"
+
+namespace kb {
+
+class Engine;
+
+/// Turns pointers (the mouse and every finger) and typed text into actions on the UI
+/// layer, with the same rules for a mouse and a touch screen:
+///   - a pointer goes down on the topmost element under it and keeps that element's
+///     control (the element or its nearest control ancestor) until it goes up;
+///   - a Button is clicked when the pointer goes up over the button it went down on;
+///   - a Slider follows the pointer along its width while held;
+///   - an InputField takes the keyboard when pressed; typing changes its text, Enter or
+///     pressing anywhere else ends the edit (onEndEdit);
+///   - a Joystick reads the pointer's offset from its centre, in [-1, 1] on both axes;
+///   - a TouchPad, or a drag that starts on no UI at all, turns the view: its movement is
+///     the touch pads' drag of the frame.
+/// Points are screen pixels of the UI layer (y up). The layout is the one drawn last.
+class UiInteraction {
+ public:
+  void pointerDown(const UiLayout& layout, int pointer, const glm::vec2& point);
+  void pointerMove(const UiLayout& layout, int pointer, const glm::vec2& point);
+  void pointerUp(const UiLayout& layout, int pointer, const glm::vec2& point);
+  /// A pointer that only turns the view, wherever it is (the mouse's right button).
+  void lookDown(int pointer, const glm::vec2& point);
+  /// Where the mouse hovers when no button is held (for hover looks).
+  void hover(const UiLayout& layout, const glm::vec2& point);
+
+  /// True while an InputField has the keyboard.
+  bool typing() const { return focused_.alive(); }
+  void typeText(const std::string& utf8);
+  void backspace();
+  /// Enter: ends the edit of the focused field.
+  void submit();
+
+  /// Writes the frame's results into the engine: every TouchPad's drag (pointer drags plus
+  /// `look`, e.g. from a gamepad's right stick), every Joystick's value and the
+  /// "Horizontal" and "Vertical" axes (the strongest of `move` and a held joystick). Then
+  /// starts a new frame's drag.
+  void apply(Engine& engine, const UiLayout& layout, const glm::vec2& move, const glm::vec2& look);
+
+  ObjectRef hovered() const { return hovered_; }
+  ObjectRef pressed() const;
+  ObjectRef focused() const { return focused_; }
+
+ private:
+  enum class Grab { None, Button, Slider, Field, Pad, Stick, Look };
+  struct Pointer {
+    Grab grab = Grab::None;
+    ObjectRef target;
+    RectTransform::Rect rect;
+    glm::vec2 last{0};
+    glm::vec2 stick{0};
+  };
+
+  void endEdit();
+  void follow(Pointer& p, const glm::vec2& point);
+
+  std::map<int, Pointer> pointers_;
+  ObjectRef hovered_;
+  ObjectRef focused_;
+  glm::vec2 drag_{0};
+};
+
+}  // namespace kb

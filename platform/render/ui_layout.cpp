@@ -1,0 +1,99 @@
+#include "platform/render/ui_layout.hpp"
+
+#include "platform/engine.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/screen.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/touch_controls.hpp"
+
+namespace kb {
+namespace {
+
+bool inside(const RectTransform::Rect& r, const glm::vec2& p) {
+  return p.x >= r.min.x && p.y >= r.min.y && p.x < r.min.x + r.size.x && p.y < r.min.y + r.size.y;
+}
+
+template <class T>
+T* enabledComponent(const GameObject& o) {
+  T* c = o.getComponent<T>();
+  return c && c->enabled() ? c : nullptr;
+}
+
+}  // namespace
+
+void UiLayout::build(Engine& engine, const TextMeasure& measure) {
+  elements_.clear();
+  screen_ = kb::screenSize(engine.device());
+  scale_ = screen_.y / kReferenceHeight;
+  measure_ = &measure;
+  const RectTransform::Rect whole{{0, 0}, screen_};
+  for (GameObject* root : engine.roots()) walk(*root, -1, whole);
+  measure_ = nullptr;
+}
+
+void UiLayout::walk(GameObject& object, int parent, const RectTransform::Rect& parentRect) {
+  if (!object.activeInHierarchy()) return;
+  UiElement e;
+  e.object = object.ref();
+  e.image = enabledComponent<Image>(object);
+  e.text = enabledComponent<Text>(object);
+  e.button = enabledComponent<Button>(object);
+  e.slider = enabledComponent<Slider>(object);
+  e.field = enabledComponent<InputField>(object);
+  e.pad = enabledComponent<TouchPad>(object);
+  e.stick = enabledComponent<Joystick>(object);
+  const RectTransform* rt = object.getComponent<RectTransform>();
+  const bool ui = rt || e.image || e.text || e.control();
+  int self = parent;
+  RectTransform::Rect rect = parentRect;
+  if (ui) {
+    float units = scale_;
+    if (rt) {
+      rect = rt->screenRect();
+      units = 1;
+    } else {
+      const glm::vec2 offset = glm::vec2(object.transform().localPosition()) * scale_;
+      const glm::vec2 centre = parentRect.min + parentRect.size * 0.5f + offset;
+      glm::vec2 size = parentRect.size;
+      if (e.button) size = kButtonSize * scale_;
+      else if (e.slider) size = kSliderSize * scale_;
+      else if (e.field) size = kFieldSize * scale_;
+      else if (e.stick) size = kJoystickSize * scale_;
+      rect = {centre - size * 0.5f, size};
+    }
+    e.rect = rect;
+    if (const Text* t = e.text) {
+      e.fontPixels = static_cast<float>(t->fontSize) * units;
+      glm::vec2 extent = (*measure_)(t->text, e.fontPixels, rect.size.x);
+      e.textBounds = {rect.min + (rect.size - extent) * 0.5f, extent};
+    }
+    self = static_cast<int>(elements_.size());
+    e.parent = parent;
+    elements_.push_back(e);
+  }
+  for (GameObject* child : object.children()) walk(*child, self, rect);
+}
+
+int UiLayout::hit(const glm::vec2& point) const {
+  for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
+    const UiElement& e = elements_[static_cast<std::size_t>(i)];
+    if (!e.object.alive()) continue;
+    if ((e.control() || e.image) && inside(e.rect, point)) return i;
+    if (e.text && !e.text->text.empty() && inside(e.textBounds, point)) return i;
+  }
+  return -1;
+}
+
+int UiLayout::controlFor(int element) const {
+  while (element >= 0) {
+    const UiElement& e = elements_[static_cast<std::size_t>(element)];
+    if (e.control()) return element;
+    element = e.parent;
+  }
+  return -1;
+}
+
+}  // namespace kb

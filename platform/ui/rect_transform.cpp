@@ -1,0 +1,47 @@
+#include "platform/ui/rect_transform.hpp"
+
+#include "platform/engine.hpp"
+#include "platform/ui/screen.hpp"
+
+namespace kb {
+
+KB_COMPONENT(RectTransform);
+
+void RectTransform::describe(TypeBuilder<RectTransform>& t) {
+  t.field("anchorMin", &RectTransform::anchorMin)
+      .field("anchorMax", &RectTransform::anchorMax)
+      .field("anchoredPosition", &RectTransform::anchoredPosition)
+      .field("sizeDelta", &RectTransform::sizeDelta)
+      .field("pivot", &RectTransform::pivot);
+}
+
+RectTransform::Rect RectTransform::parentRect() const {
+  GameObject* parent = gameObject().parent();
+  if (const RectTransform* p = parent ? parent->getComponent<RectTransform>() : nullptr) return p->screenRect();
+  return Rect{{0, 0}, screenSize(engine().device())};
+}
+
+RectTransform::Rect RectTransform::layout(glm::vec2* pivotPoint) const {
+  const Rect parent = parentRect();
+  const glm::vec2 boxMin = parent.min + parent.size * anchorMin;
+  const glm::vec2 boxSize = parent.size * (anchorMax - anchorMin);
+  const glm::vec2 pivotAt = boxMin + boxSize * pivot + anchoredPosition;
+  const glm::vec2 size = boxSize + sizeDelta;
+  if (pivotPoint) *pivotPoint = pivotAt;
+  return Rect{pivotAt - size * pivot, size};
+}
+
+RectTransform::Rect RectTransform::screenRect() const { return layout(nullptr); }
+
+glm::vec2 RectTransform::pivotScreenPoint() const {
+  glm::vec2 p;
+  layout(&p);
+  return p;
+}
+
+bool RectTransform::screenPointToLocalPoint(const glm::vec2& screenPoint, glm::vec2& localPoint) const {
+  localPoint = screenPoint - pivotScreenPoint();
+  return true;
+}
+
+}  // namespace kb

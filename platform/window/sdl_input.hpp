@@ -1,0 +1,60 @@
+#pragma once
+#include <SDL2/SDL.h>
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+
+#include "platform/render/renderer.hpp"
+#include "platform/render/ui_interaction.hpp"
+
+namespace kb {
+
+class Engine;
+
+/// Maps the desktop's keyboard, mouse, touch screen and game controllers onto the engine:
+///   - WASD or the arrow keys, a controller's left stick or d-pad: the "Horizontal" and
+///     "Vertical" axes and the on-screen joystick;
+///   - dragging with the right mouse button anywhere, the left button on a touch pad or on no
+///     UI, or a controller's right stick: the touch pads' drag (the view turn);
+///   - the left mouse button and fingers: UI presses (buttons, sliders, fields, joystick);
+///   - keys by name ("Space", "Escape", "Return", "A".."Z", "Alpha0".."Alpha9",
+///     "UpArrow", "LeftShift", "F1".. ); a controller's A button is "Space", B is "Escape";
+///   - typed text and Backspace / Enter while a text field has the keyboard (keys then do
+///     not reach the game);
+///   - F11 toggles full screen.
+class SdlInput {
+ public:
+  /// Screen pixels a full tilt of the right stick turns the view by per second.
+  static constexpr float kStickLookSpeed = 900;
+  static constexpr float kDeadZone = 0.2f;
+
+  SdlInput();
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  struct Frame {
+    bool quit = false;
+    bool toggleFullscreen = false;
+    bool resized = false;
+  };
+
+  /// Reads every pending event. `placement` maps window pixels to screen pixels;
+  /// `pixelRatio` is drawable pixels per window unit.
+  Frame poll(Engine& engine, const UiLayout& layout, const ScreenPlacement& placement, const glm::ivec2& drawable,
+             float pixelRatio, double frameTime);
+  UiInteraction& ui() { return ui_; }
+
+ private:
+  glm::vec2 moveVector() const;
+  glm::vec2 stick(SDL_GameControllerAxis x, SDL_GameControllerAxis y) const;
+  static std::string keyName(SDL_Keycode key);
+
+  UiInteraction ui_;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+  std::map<SDL_FingerID, int> fingers_;
+  int nextFinger_ = 1;
+  bool textInput_ = false;
+};
+
+}  // namespace kb

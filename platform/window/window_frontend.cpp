@@ -1,0 +1,180 @@
+#include "platform/window/window_frontend.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/audio/sdl_audio_output.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/ui/screen.hpp"
+#include "platform/window/sdl_input.hpp"
+
+namespace kb {
+namespace {
+
+// Milliseconds since this process was started by the kernel (10 ms steps: the kernel
+// counts process start in clock ticks).
+double msSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long startTicks = 0;
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+    if (i == 22) startTicks = std::stoull(field);
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double started = static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started) * 1000.0;
+}
+
+long statusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::string(key).size(), nullptr, 10);
+  return -1;
+}
+
+class WindowFrontend : public Frontend {
+ public:
+  WindowFrontend(const FrontendOptions& options, std::unique_ptr<SdlWindow> window)
+      : options_(options), window_(std::move(window)) {}
+
+  void attach(Engine& engine) override {
+    const glm::ivec2 size = window_->drawableSize();
+    engine.device().setDisplay(size.x, size.y);
+    if (options_.audio) {
+      std::string error;
+      if (auto audio = SdlAudioOutput::open(engine.resources(), &error))
+        engine.setAudioOutput(std::move(audio));
+      else
+        Log::warning("no sound: " + error);
+    }
+    renderer_ = createGlRenderer(engine.resources());
+  }
+
+  bool beginFrame(Engine& engine) override {
+    if (done_ || !renderer_) return false;
+    frameTime_ = engine.time();
+    const glm::ivec2 drawable = window_->drawableSize();
+    const glm::ivec2 units = window_->windowSize();
+    const float ratio = units.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(units.x) : 1.f;
+    const ScreenPlacement placement = ScreenPlacement::fit(drawable, screenSize(engine.device()));
+    SdlInput::Frame f = input_.poll(engine, layout_, placement, drawable, ratio, engine.deltaTime());
+    if (f.quit) return false;
+    if (f.toggleFullscreen) window_->setFullscreen(!window_->fullscreen());
+    if (f.resized || drawable != lastDrawable_) resize(engine, window_->drawableSize());
+    return true;
+  }
+
+  void endFrame(Engine& engine) override {
+    if (!renderer_) return;
+    const bool shot = !options_.screenshot.empty();
+    if (shot && frameTime_ + 1e-9 < options_.screenshotAt) return;
+
+    UiLook look;
+    look.hovered = input_.ui().hovered();
+    look.pressed = input_.ui().pressed();
+    look.focused = input_.ui().focused();
+    const auto now = std::chrono::steady_clock::now();
+    look.caretVisible = std::fmod(std::chrono::duration<double>(now - created_).count(), 1.0) < 0.5;
+    renderer_->render(engine, layout_, look, window_->drawableSize());
+
+    if (shot) {
+      ImageData image = renderer_->capture();
+      if (!image.writePng(options_.screenshot))
+        Log::error("cannot write the screenshot " + options_.screenshot);
+      done_ = true;
+      return;
+    }
+    window_->present();
+    if (!presented_) {
+      presented_ = true;
+      firstFrameMs_ = msSinceProcessStart();
+      Log::trace("first frame presented " + std::to_string(static_cast<int>(firstFrameMs_)) + " ms after start");
+    }
+    if (options_.benchFrames > 0) bench();
+  }
+
+ private:
+  // Keeps the game's graphics quality (the render resolution's share of the display) when
+  // the window changes size.
+  void resize(Engine& engine, const glm::ivec2& size) {
+    lastDrawable_ = size;
+    Device& d = engine.device();
+    if (size.x <= 0 || size.y <= 0 || (size.x == d.displayWidth() && size.y == d.displayHeight())) return;
+    const float fx = static_cast<float>(d.resolutionWidth()) / static_cast<float>(std::max(d.displayWidth(), 1));
+    const float fy = static_cast<float>(d.resolutionHeight()) / static_cast<float>(std::max(d.displayHeight(), 1));
+    const bool full = d.fullscreen();
+    d.setDisplay(size.x, size.y);
+    d.setResolution(std::max(1, static_cast<int>(std::lround(static_cast<float>(size.x) * fx))),
+                    std::max(1, static_cast<int>(std::lround(static_cast<float>(size.y) * fy))), full);
+  }
+
+  void bench() {
+    const auto now = std::chrono::steady_clock::now();
+    if (benchLast_) frameMs_.push_back(std::chrono::duration<double, std::milli>(now - *benchLast_).count());
+    benchLast_ = now;
+    maxDrawCalls_ = std::max(maxDrawCalls_, renderer_->stats().drawCalls);
+    maxSceneDrawCalls_ = std::max(maxSceneDrawCalls_, renderer_->stats().sceneDrawCalls);
+    if (static_cast<int>(frameMs_.size()) < options_.benchFrames) return;
+    std::vector<double> sorted = frameMs_;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))]; };
+    const RenderStats& s = renderer_->stats();
+    std::printf(
+        "bench frames=%zu target=%dx%d window=%dx%d frame_ms_median=%.2f frame_ms_p99=%.2f draw_calls=%d "
+        "scene_draw_calls=%d static_batches=%d triangles=%d rss_mb=%.1f peak_rss_mb=%.1f first_frame_ms=%.0f\n",
+        sorted.size(), s.target.x, s.target.y, window_->drawableSize().x, window_->drawableSize().y, at(0.5), at(0.99),
+        maxDrawCalls_, maxSceneDrawCalls_, s.staticBatches, s.triangles, static_cast<double>(statusKb("VmRSS:")) / 1024.0,
+        static_cast<double>(statusKb("VmHWM:")) / 1024.0, firstFrameMs_);
+    std::fflush(stdout);
+    done_ = true;
+  }
+
+  FrontendOptions options_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<Renderer> renderer_;
+  SdlInput input_;
+  UiLayout layout_;
+  double frameTime_ = 0;
+  bool done_ = false;
+  bool presented_ = false;
+  glm::ivec2 lastDrawable_{0};
+  std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
+  double firstFrameMs_ = -1;
+  std::optional<std::chrono::steady_clock::time_point> benchLast_;
+  std::vector<double> frameMs_;
+  int maxDrawCalls_ = 0;
+  int maxSceneDrawCalls_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> openWindowFrontend(const FrontendOptions& options, std::string* error) {
+  FrontendOptions o = options;
+  if (!o.screenshot.empty()) {
+    o.window.offscreen = true;
+    o.audio = false;
+  }
+  if (o.benchFrames > 0) {
+    o.window.vsync = false;
+    o.audio = false;
+  }
+  auto window = SdlWindow::open(o.window, error);
+  if (!window) return nullptr;
+  return std::make_unique<WindowFrontend>(o, std::move(window));
+}
+
+}  // namespace kb

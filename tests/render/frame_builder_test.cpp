@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/frame_builder.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/ui/camera.hpp"
+#include "tests/support/harness.hpp"
+
+namespace kb {
+namespace {
+
+struct Stage {
+  test::SceneHarness harness;
+  RenderAssets assets{harness.engine().resources()};
+  FrameBuilder builder{assets};
+
+  Engine& engine() { return harness.engine(); }
+  GameObject* camera(const std::string& name, const std::string& tag = "MainCamera", glm::vec3 pos = {0, 1, -10}) {
+    GameObject* o = engine().createObject(name);
+    o->setTag(tag);
+    o->transform().setPosition(pos);
+    engine().addComponent<Camera>(*o);
+    return o;
+  }
+  MeshRenderer* mesh(const std::string& name, glm::vec3 pos, bool isStatic = false, glm::vec4 color = glm::vec4(1)) {
+    GameObject* o = engine().createObject(name);
+    o->transform().setPosition(pos);
+    auto* r = engine().addComponent<MeshRenderer>(*o);
+    r->isStatic = isStatic;
+    r->color = color;
+    return r;
+  }
+  Light* light(const std::string& name, const std::string& type, glm::vec3 pos) {
+    GameObject* o = engine().createObject(name);
+    o->transform().setPosition(pos);
+    auto* l = engine().addComponent<Light>(*o);
+    l->lightType = type;
+    return l;
+  }
+  const RenderFrame& build() { return builder.build(engine(), 16.f / 9); }
+};
+
+TEST(FrameBuilder, MainCameraIsTheTaggedActiveOne) {
+  Stage s;
+  EXPECT_FALSE(s.build().hasCamera);
+  s.camera("Other", "Untagged", {5, 0, 0});
+  EXPECT_TRUE(s.build().hasCamera) << "any camera serves when none is tagged";
+  EXPECT_FLOAT_EQ(s.build().cameraPosition.x, 5);
+  GameObject* off = s.camera("Off", "MainCamera", {7, 0, 0});
+  off->getComponent<Camera>()->setEnabled(false);
+  s.camera("Main", "MainCamera", {9, 0, 0});
+  EXPECT_FLOAT_EQ(s.build().cameraPosition.x, 9) << "a disabled tagged camera is skipped";
+}
+
+TEST(FrameBuilder, ViewKeepsLeftHandedScreenDirections) {
+  Stage s;
+  s.camera("Main");
+  const RenderFrame& f = s.build();
+  // A point ahead and to the engine's +X must land right of centre and in front of the camera.
+  glm::vec4 clip = f.projection * f.view * glm::vec4(1, 1, 0, 1);
+  EXPECT_GT(clip.w, 0);
+  EXPECT_GT(clip.x / clip.w, 0);
+  EXPECT_NEAR(clip.y / clip.w, 0, 1e-4f);
+}
+
+TEST(FrameBuilder, StaticMeshesMergePerMaterialAndRebuildOnlyOnChange) {
+  Stage s;
+  s.camera("Main");
+  for (int i = 0; i < 20; ++i) s.mesh("Grey" + std::to_string(i), {i * 0.5f, 0, 5}, true);
+  for (int i = 0; i < 10; ++i) s.mesh("Red" + std::to_string(i), {i * 0.5f, 1, 5}, true, {1, 0, 0, 1});
+  MeshRenderer* glass = s.mesh("Glass", {0, 2, 5}, true, {1, 1, 1, 0.5f});
+  s.mesh("Mover", {0, 0, 3});
+  const RenderFrame& f = s.build();
+  ASSERT_EQ(f.staticBatches->size(), 2u);
+  EXPECT_EQ((*f.staticBatches)[0].mesh->triangleCount(), 20u * 12);
+  EXPECT_EQ(f.opaque.size(), 1u);
+  ASSERT_EQ(f.blended.size(), 1u) << "see-through static meshes stay separate, to be sorted";
+  const auto generation = f.staticGeneration;
+  EXPECT_EQ(s.build().staticGeneration, generation);
+
+  s.engine().find("Red3")->transform().setPosition({9, 9, 9});
+  EXPECT_NE(s.build().staticGeneration, generation) << "moving a static object rebuilds";
+  const auto moved = s.build().staticGeneration;
+  s.engine().find("Red4")->setActive(false);
+  EXPECT_NE(s.build().staticGeneration, moved) << "deactivating one rebuilds";
+  EXPECT_EQ((*s.build().staticBatches)[1].mesh->triangleCount(), 9u * 12);
+  glass->setEnabled(false);
+  EXPECT_TRUE(s.build().blended.empty());
+}
+
+TEST(FrameBuilder, MeshesOutsideTheViewAreLeftOut) {
+  Stage s;
+  s.camera("Main");
+  s.mesh("Ahead", {0, 1, 5});
+  s.mesh("Behind", {0, 1, -20});
+  s.mesh("FarLeft", {-200, 1, 5});
+  s.mesh("InTheFog", {0, 1, 60});
+  ASSERT_EQ(s.build().opaque.size(), 2u);
+  EXPECT_FLOAT_EQ(s.build().opaque[0].model[3].z, 5);
+
+  // Where linear fog is complete nothing shows, so nothing is drawn.
+  auto* look = s.engine().addComponent<RenderSettings>(*s.engine().createObject("Look"));
+  look->fog = true;
+  look->fogEndDistance = 40;
+  const RenderFrame& f = s.build();
+  ASSERT_EQ(f.opaque.size(), 1u);
+  EXPECT_FLOAT_EQ(f.opaque[0].model[3].z, 5);
+}
+
+TEST(FrameBuilder, LightsDirectionalFirstThenNearestUpToTheLimit) {
+  Stage s;
+  s.camera("Main", "MainCamera", {0, 0, 0});
+  for (int i = 0; i < 10; ++i) s.light("P" + std::to_string(i), "point", {0, 0, 20.f + static_cast<float>(i) * 10});
+  s.light("Near", "spot", {0, 0, 2})->spotAngle = 60;
+  s.light("Sun", "directional", {0, 0, 500});
+  const RenderFrame& f = s.build();
+  ASSERT_EQ(f.lights.size(), RenderFrame::kMaxLights);
+  EXPECT_EQ(f.lights[0].kind, LightItem::Kind::Directional);
+  EXPECT_EQ(f.lights[1].kind, LightItem::Kind::Spot);
+  EXPECT_NEAR(f.lights[1].cosOuter, std::cos(glm::radians(30.f)), 1e-5f);
+  EXPECT_FLOAT_EQ(f.lights[2].position.z, 20);
+  EXPECT_FLOAT_EQ(f.lights.back().position.z, 70);
+}
+
+TEST(FrameBuilder, BadContentIsWarnedOnceAndDrawnAnyway) {
+  Stage s;
+  s.harness.allowProblems();
+  s.camera("Main");
+  s.light("Odd", "laser", {0, 0, 0});
+  s.mesh("Missing", {0, 0, 5})->mesh = "no-such-model";
+  s.build();
+  s.build();
+  EXPECT_EQ(s.harness.log().count("Light on 'Odd': unknown lightType 'laser' (directional, point or spot); using point"), 1);
+  EXPECT_EQ(s.harness.log().count("mesh 'no-such-model' not found: no primitive of that name and no "
+                                  "resources/no-such-model.glb or .gltf"),
+            1);
+  EXPECT_EQ(s.build().lights.size(), 1u);
+}
+
+TEST(NullRenderer, CountsTheDrawsOfTheStreetScene) {
+  test::SceneHarness h;
+  ASSERT_TRUE(h.load("RenderTestStreet"));
+  h.runUntil(0.1);
+  auto renderer = createNullRenderer(h.engine().resources());
+  UiLayout ui;
+  renderer->render(h.engine(), ui, {}, {1280, 720});
+  const RenderStats& st = renderer->stats();
+  // Over 200 static meshes in a handful of materials: one draw per material.
+  EXPECT_LE(st.staticBatches, 12);
+  EXPECT_LT(st.sceneDrawCalls, 40);
+  EXPECT_FALSE(ui.elements().empty());
+}
+
+}  // namespace
+}  // namespace kb

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/sdl_audio_output.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/window/sdl_window.hpp"
+#include "platform/window/window_frontend.hpp"
+#include "tests/support/harness.hpp"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The picture of the RenderTest scene drawn offscreen, compared with the stored one.
+// Software rendering differs a little between Mesa builds and CPUs, so small differences
+// pass: the mean difference per channel must stay under 2 (of 255) and fewer than 0.5% of
+// the pixels may differ by more than 48 in a channel. Set KUMBARING_UPDATE_REFERENCE=1 to
+// store a new reference after a deliberate change (and look at it).
+TEST(GlRenderer, RenderTestSceneMatchesItsReferencePicture) {
+  std::string error;
+  WindowOptions wo;
+  wo.size = {480, 270};
+  wo.offscreen = true;
+  auto window = SdlWindow::open(wo, &error);
+  ASSERT_TRUE(window) << error;
+
+  test::HarnessOptions ho;
+  ho.displayWidth = 480;
+  ho.displayHeight = 270;
+  test::SceneHarness h(ho);
+  ASSERT_TRUE(h.load("RenderTest"));
+  h.runUntil(0.5);
+  auto renderer = createGlRenderer(h.engine().resources());
+  ASSERT_TRUE(renderer);
+  UiLayout ui;
+  renderer->render(h.engine(), ui, {}, window->drawableSize());
+  ImageData shot = renderer->capture();
+  ASSERT_EQ(shot.width, 480);
+  ASSERT_EQ(shot.height, 270);
+  EXPECT_GE(renderer->stats().sceneDrawCalls, 5);
+  EXPECT_EQ(renderer->stats().staticBatches, 5) << "one per colour of the static meshes";
+
+  const fs::path reference = fs::path(KUMBARING_RENDER_REFERENCE) / "RenderTest.png";
+  const fs::path actual = fs::temp_directory_path() / "RenderTest-actual.png";
+  shot.writePng(actual);
+  if (std::getenv("KUMBARING_UPDATE_REFERENCE")) {
+    fs::create_directories(reference.parent_path());
+    ASSERT_TRUE(shot.writePng(reference));
+  }
+  auto expected = ImageData::load(reference, &error);
+  ASSERT_TRUE(expected) << reference << ": " << error;
+  ASSERT_EQ(expected->width, shot.width);
+  ASSERT_EQ(expected->height, shot.height);
+  double sum = 0;
+  std::size_t far = 0;
+  for (std::size_t i = 0; i < shot.rgba.size(); i += 4) {
+    int worst = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      int d = std::abs(int(shot.rgba[i + c]) - int(expected->rgba[i + c]));
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    if (worst > 48) ++far;
+  }
+  const double pixels = static_cast<double>(shot.rgba.size() / 4);
+  EXPECT_LT(sum / (pixels * 3), 2.0) << "mean difference; picture drawn: " << actual;
+  EXPECT_LT(static_cast<double>(far) / pixels, 0.005) << "pixels far off; picture drawn: " << actual;
+}
+
+TEST(Runner, ScreenshotOptionWritesThePictureOfThatMoment) {
+  const fs::path out = fs::temp_directory_path() / "kb-runner-shot.png";
+  fs::remove(out);
+  const std::string cmd = std::string(KUMBARING_RUNNER) + " --scene RenderTest --screenshot " + out.string() +
+                          " --at 0.25 --window-size 320x180 > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  auto image = ImageData::load(out);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 320);
+  EXPECT_EQ(image->height, 180);
+
+  // A scene that quits before the moment asked for leaves no picture and says so.
+  const std::string late = std::string(KUMBARING_RUNNER) + " --scene RenderTest --screenshot " + out.string() +
+                           " --at 2 --seconds 1 > /dev/null 2>&1";
+  EXPECT_NE(std::system(late.c_str()), 0);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(WindowFrontend, WithoutADisplayPlayingFallsBackToHeadless) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string savedWayland = wayland ? wayland : "";
+  unsetenv("WAYLAND_DISPLAY");
+  std::string error;
+  EXPECT_FALSE(openWindowFrontend(FrontendOptions{}, &error));
+  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
+
+// A short WAV of silence, enough for SDL_mixer to decode.
+void writeWav(const fs::path& file, int frames) {
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const std::uint32_t bytes = static_cast<std::uint32_t>(frames) * 2;
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(22050);
+  u32(44100);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  for (int i = 0; i < frames; ++i) u16(0);
+}
+
+TEST(SdlAudioOutput, PlaysStopsAndReportsMissingClips) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  test::TempDir dir;
+  fs::create_directories(dir.path() / "resources/voices");
+  writeWav(dir.path() / "resources/voices/hush.wav", 22050 * 5);
+  Resources resources({dir.path()});
+  test::LogCapture log;
+  std::string error;
+  auto audio = SdlAudioOutput::open(resources, &error);
+  ASSERT_TRUE(audio) << error;
+
+  AudioVoice once = audio->play("voices/hush.wav", false);
+  AudioVoice looped = audio->play("voices/hush.wav", true);
+  ASSERT_NE(once, 0u);
+  ASSERT_NE(looped, once);
+  EXPECT_TRUE(audio->playing(once));
+  audio->stop(once);
+  EXPECT_FALSE(audio->playing(once));
+  EXPECT_TRUE(audio->playing(looped));
+  audio->stop(0);
+  audio->stop(once);
+
+  std::vector<AudioVoice> many;
+  for (int i = 0; i < 40; ++i) many.push_back(audio->play("voices/hush.wav", false));
+  EXPECT_TRUE(std::all_of(many.begin(), many.end(), [&](AudioVoice v) { return v != 0 && audio->playing(v); }))
+      << "more voices than channels still all play";
+
+  EXPECT_EQ(audio->play("voices/none.ogg", false), 0u);
+  EXPECT_EQ(audio->play("voices/none.ogg", false), 0u);
+  EXPECT_EQ(log.count("audio clip 'voices/none.ogg' not found (no resources/voices/none.ogg)"), 1);
+}
+
+}  // namespace
+}  // namespace kb
