@@ -24,6 +24,8 @@ struct WaitCondition {
 /// object is destroyed or deactivated.
 ///
 ///   Routine PositionThePlayer() { co_await WaitSeconds{1.5}; ... }
+struct WaitUntil;
+
 class Routine {
  public:
   struct promise_type {
@@ -32,6 +34,16 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+
+    template <class Awaitable>
+    Awaitable&& await_transform(Awaitable&& a) noexcept {
+      return static_cast<Awaitable&&>(a);
+    }
+    /// GCC 12 destroys temporaries of a co_await operand twice: a WaitUntil built in the
+    /// co_await expression (and the closure inside it) would be destroyed twice. Name it
+    /// first: `WaitUntil ready{...}; co_await ready;` (trivial waits such as WaitSeconds
+    /// and WaitForRequest are safe as temporaries).
+    void await_transform(WaitUntil&&) = delete;
 
     Engine* engine = nullptr;
     WaitCondition wait;
@@ -74,8 +86,8 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-/// Waits until `condition` is true; checked once a frame in the routine phase.
-/// Network requests expose their completion this way.
+/// Waits until `condition` is true; checked once a frame in the routine phase. Name it
+/// before awaiting it (see Routine::promise_type::await_transform).
 struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }

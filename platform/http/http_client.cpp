@@ -71,6 +71,11 @@ struct HttpClient::Impl {
   }
 };
 
+void WaitForRequest::await_suspend(Routine::Handle h) const {
+  const HttpRequest* r = request;
+  h.promise().wait = WaitCondition{WaitCondition::Kind::Until, 0, 0, 0, [r] { return r->done(); }};
+}
+
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
   static GlobalInit init;
   impl_->multi = curl_multi_init();

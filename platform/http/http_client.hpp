@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/routine.hpp"
+
 namespace kb {
 
 /// How a request ended.
@@ -44,9 +46,19 @@ using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 /// Form fields in the order they are sent.
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
+/// Waits in a timed routine until a request has completed: `co_await WaitForRequest{r.get()}`.
+/// The routine keeps the request alive (its HttpRequestPtr); this holds a plain pointer so
+/// that it is trivial to destroy, as co_await operands must be.
+struct WaitForRequest {
+  const HttpRequest* request;
+  bool await_ready() const noexcept { return request->done(); }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
 /// HTTP client driven from the frame loop, on one thread: requests start at once and
 /// complete in a later frame (poll() once a frame). A timed routine waits on one with
-/// `co_await WaitUntil{[r] { return r->done(); }}`.
+/// `co_await WaitForRequest{request.get()}`.
 class HttpClient {
  public:
   HttpClient();

@@ -146,8 +146,9 @@ struct RoutineOrder : Component {
   }
   Routine run(std::string name, bool untilFlag) {
     Log::info(name + " began");
+    WaitUntil flagSet{[this] { return flag; }};
     if (untilFlag)
-      co_await WaitUntil{[this] { return flag; }};
+      co_await flagSet;
     else
       co_await NextFrame{};
     Log::info(name + " resumed");
