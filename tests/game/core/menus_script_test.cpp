@@ -7,6 +7,7 @@
 
 #include "core/game_manager.hpp"
 #include "platform/ui/text.hpp"
+#include "kit/coins/moxtel_coins.hpp"
 #include "tests/support/harness.hpp"
 
 namespace kb::test {
@@ -69,7 +70,11 @@ TEST(MenusScriptTest, ClickingThroughTheMainMenu) {
       {"gamedataQVR", R"({"poin":120,"nickname":"Ujang","playerid":"12345"})"},
       {"graphicq", 2},
       {"licin", 20.0f}};
-  EXPECT_EQ(h.engine().prefs().all(), prefs);
+  auto stored = h.engine().prefs().all();
+  // The boot scene's coin wallet keeps its coded balance too; it is not the menu's.
+  ASSERT_NE(MoxtelCoins::cc, nullptr);
+  EXPECT_EQ(stored.erase(MoxtelCoins::cc->storageKey()), 1u);
+  EXPECT_EQ(stored, prefs);
   EXPECT_EQ(h.engine().device().resolutionWidth(), 360);
   EXPECT_EQ(h.engine().device().resolutionHeight(), 780);
 }

@@ -1,0 +1,39 @@
+#include "kit/coins/moxtel_coin_ui.hpp"
+
+#include "kit/coins/coin_format.hpp"
+#include "kit/coins/moxtel_coins.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+
+namespace kb {
+
+KB_COMPONENT(MoxtelCoinUI);
+
+void MoxtelCoinUI::describe(TypeBuilder<MoxtelCoinUI>& t) {
+  t.field("coindisplay", &MoxtelCoinUI::coindisplay)
+      .field("coinshop", &MoxtelCoinUI::coinshop)
+      .method("ShowCoinShop", &MoxtelCoinUI::ShowCoinShop)
+      .method("OpenScene", &MoxtelCoinUI::OpenScene);
+}
+
+void MoxtelCoinUI::start() { showBalance(); }
+
+void MoxtelCoinUI::update() { showBalance(); }
+
+void MoxtelCoinUI::showBalance() {
+  Text* label = coindisplay.get();
+  if (!label) return;
+  label->text = groupedNumber(MoxtelCoins::cc ? MoxtelCoins::cc->currentcoin : 0);
+}
+
+void MoxtelCoinUI::ShowCoinShop() {
+  if (coinshop.empty()) {
+    Log::error("MoxtelCoinUI on '" + gameObject().name() + "' has no coin shop template");
+    return;
+  }
+  engine().instantiate(coinshop.name);
+}
+
+void MoxtelCoinUI::OpenScene(const std::string& sname) { engine().loadScene(sname); }
+
+}  // namespace kb

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "platform/type_registry.hpp"
+#include "platform/ui/text.hpp"
+
+namespace kb {
+
+/// The balance label with the coin shop and scene buttons. The label shows the wallet's
+/// balance with thousands grouping ("1,025") from start and every frame.
+class MoxtelCoinUI : public Component {
+ public:
+  static void describe(TypeBuilder<MoxtelCoinUI>& t);
+
+  ComponentRef<Text> coindisplay;
+  /// The coin shop template.
+  TemplateRef coinshop;
+
+  void ShowCoinShop();
+  /// Loads the scene `sname` asynchronously.
+  void OpenScene(const std::string& sname);
+
+ protected:
+  void start() override;
+  void update() override;
+
+ private:
+  void showBalance();
+};
+
+}  // namespace kb

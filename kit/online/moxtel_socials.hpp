@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "platform/type_registry.hpp"
+
+namespace kb {
+
+/// Buttons that open a link in the browser.
+class MoxtelSocials : public Component {
+ public:
+  static void describe(TypeBuilder<MoxtelSocials>& t);
+  void OpenLink(const std::string& linktoopen);
+};
+
+}  // namespace kb
