@@ -47,6 +47,7 @@ const std::vector<KindRule>& rules() {
       {"set", {{"object", "string"}, {"component", "string"}, {"field", "string"}, {"value", "any"}}},
       {"active", {{"object", "string"}, {"value", "boolean"}}},
       {"load", {{"scene", "string"}}},
+      {"destroy", {{"object", "string"}}},
   };
   return r;
 }
@@ -153,6 +154,8 @@ bool Script::apply(Engine& engine, const ScriptAction& action) {
     f->set(*c, a["value"], live);
   } else if (action.kind == "active") {
     object->setActive(a["value"].get<bool>());
+  } else if (action.kind == "destroy") {
+    engine.destroy(object);
   } else if (action.kind == "load") {
     engine.loadScene(a["scene"].get<std::string>());
   }

@@ -7,3 +7,9 @@ target_sources(kb_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/switcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_language_buttons.cpp
 )
+target_sources(kb_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dialog_system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/subtitle_spawner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/voice_trigger_sensor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blinking_marker.cpp
+)

@@ -1,5 +1,6 @@
 #include "platform/ui/camera.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine.hpp"
@@ -24,7 +25,9 @@ glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, const glm::vec2& si
   constexpr float kTinyDepth = 1e-6f;
   float depth = view.z;
   if (std::abs(depth) < kTinyDepth) depth = std::signbit(depth) ? -kTinyDepth : kTinyDepth;
-  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  // The field of view is held to what the renderer draws with, so a point lands where the
+  // picture shows it.
+  const float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
   const float aspect = size.y > 0 ? size.x / size.y : 1.0f;
   const float ndcX = view.x / (depth * tanHalf * aspect);
   const float ndcY = view.y / (depth * tanHalf);

@@ -12,7 +12,7 @@ class Engine;
 class Camera : public Component {
  public:
   static void describe(TypeBuilder<Camera>& t);
-  float fieldOfView = 60;  // vertical, degrees
+  float fieldOfView = 60;  // vertical, degrees; drawn and projected within [1, 179]
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
 

@@ -1,0 +1,28 @@
+#include "story/subtitle_spawner.hpp"
+
+#include "core/float_text.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+
+namespace kb {
+
+KB_COMPONENT(SubtitleSpawner);
+
+void SubtitleSpawner::describe(TypeBuilder<SubtitleSpawner>& t) {
+  t.field("sPrefix", &SubtitleSpawner::sPrefix).field("sSecond", &SubtitleSpawner::sSecond);
+}
+
+void SubtitleSpawner::start() {
+  for (std::size_t i = 0; i < sSecond.size(); ++i) {
+    Log::info("Second to spawn: " + floatText(sSecond[i]));
+    startRoutine(SpawnAfterSeconds(static_cast<int>(i), sSecond[i]));
+  }
+}
+
+Routine SubtitleSpawner::SpawnAfterSeconds(int index, float delay) {
+  co_await WaitSeconds{delay};
+  if (GameObject* playing = engine().findWithTag("PeopleVoice")) engine().destroy(playing);
+  engine().instantiate(sPrefix + std::to_string(index));
+}
+
+}  // namespace kb
