@@ -62,12 +62,7 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
   }
 
   // The view.
-  Camera* camera = nullptr;
-  for (GameObject* o : engine.findAllWithTag("MainCamera"))
-    if (Camera* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) {
-      camera = c;
-      break;
-    }
+  Camera* camera = Camera::main(engine);
   if (!camera && !cameras_.empty()) camera = cameras_.front();
   rebuildStatic();
   frame_.staticBatches = &staticBatches_;
