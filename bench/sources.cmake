@@ -8,3 +8,6 @@ target_sources(kumbaring-bench PRIVATE
 target_sources(kumbaring-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/story_enemies_bench.cpp
 )
+target_sources(kumbaring-bench PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/physics_bench.cpp
+)

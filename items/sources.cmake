@@ -5,3 +5,6 @@ target_sources(kb_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/toggle_by_inventory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/destroy_if_dont_have.cpp
 )
+target_sources(kb_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/object_pickup.cpp
+)

@@ -81,6 +81,7 @@ Engine::~Engine() {
 
 void Engine::runFrame(double frameTime) {
   deltaTime_ = frameTime;
+  input_.advance(frameTime);
   inFrame_ = true;
   http_.poll();
   while ((fixedCount_ + 1) * fixedStep_ <= time_ + kTimeSlack) {
@@ -114,7 +115,7 @@ void Engine::runFixedStep() {
   inFixedStep_ = true;
   dispatch(fixedList_, [](Component* c) { c->fixedUpdate(); });
   contactEvents_.clear();
-  physics_.step(contactEvents_);
+  physics_.step(fixedStep_, contactEvents_);
   deliverContacts();
   inFixedStep_ = false;
 }
@@ -526,6 +527,7 @@ void Engine::objectRetagged(GameObject& o, const std::string& oldTag) {
 }
 
 void Engine::objectReparented(GameObject& o, GameObject* oldParent) {
+  physics_.hierarchyChanged();
   if (!oldParent) std::erase(roots_, &o);
   if (!o.parent_) {
     auto pos = std::upper_bound(roots_.begin(), roots_.end(), &o,

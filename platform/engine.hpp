@@ -118,14 +118,15 @@ class Engine {
   PhysicsWorld& physics() { return physics_; }
   Resources& resources() { return resources_; }
   HttpClient& http() { return http_; }
+  const Settings& settings() const { return settings_; }
+  Settings& settings() { return settings_; }
   /// Where sounds go: a recording NullAudioOutput until a backend is set.
   AudioOutput& audio() { return *audio_; }
   /// Plugs in an audio backend (a null pointer is ignored). Voices of the old one are dropped.
   void setAudioOutput(std::unique_ptr<AudioOutput> output) {
     if (output) audio_ = std::move(output);
   }
-  const Settings& settings() const { return settings_; }
-  Settings& settings() { return settings_; }
+
   // Used by Component and GameObject
   RoutineId startRoutine(Component& owner, Routine routine);
   void stopRoutine(Component& owner, RoutineId id);
@@ -195,8 +196,8 @@ class Engine {
   Input input_;
   PhysicsWorld physics_;
   HttpClient http_;
-  std::unique_ptr<AudioOutput> audio_ = std::make_unique<NullAudioOutput>();
   Settings settings_;
+  std::unique_ptr<AudioOutput> audio_ = std::make_unique<NullAudioOutput>();
   std::vector<PhysicsWorld::ContactEvent> contactEvents_;
 
   std::unordered_map<std::uint32_t, std::unique_ptr<GameObject>> objects_;

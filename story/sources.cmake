@@ -13,3 +13,9 @@ target_sources(kb_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/voice_trigger_sensor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blinking_marker.cpp
 )
+target_sources(kb_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/jumpscare_detector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trigger_detector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/anim_trigger_idle_on_finish.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/laptop_slideshow.cpp
+)

@@ -14,3 +14,9 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/audio_source_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/orientation_test.cpp
 )
+target_sources(platform_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/physics_bodies_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/physics_vehicle_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/physics_character_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/physics_controls_test.cpp
+)

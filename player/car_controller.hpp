@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/physics/wheel_collider.hpp"
+#include "platform/type_registry.hpp"
+
+namespace kb {
+
+/// Drives the car body ("Car") through its four wheel colliders while the player is in it
+/// (`controllable`, set by PlayerCarRig): front-wheel drive and steering, brakes on all
+/// four, the visible wheels following the colliders. Input is the smoothed "Horizontal" and
+/// "Vertical" axes plus the on-screen controls' values (not clamped: both together reach
+/// twice the full value), and the Space key for the brake.
+///
+/// When not controllable the step does nothing, so the torques and steer angles written
+/// last stay on the wheels. A wheel collider or visible wheel that is not set is skipped
+/// (reported once, on start). The step allocates nothing.
+class CarController : public Component {
+ public:
+  static void describe(TypeBuilder<CarController>& t);
+
+  bool controllable = false;
+  float horizontalInput = 0;
+  float verticalInput = 0;
+  float currentSteerAngle = 0;
+  float currentbreakForce = 0;
+  bool isBreaking = false;
+  float touchVertical = 0;
+  float touchHorizontal = 0;
+  /// Motor torque at full throttle (N m), brake torque while braking (N m), steer angle at
+  /// full steering (degrees).
+  float motorForce = 0;
+  float breakForce = 0;
+  float maxSteerAngle = 0;
+  ComponentRef<WheelCollider> frontLeftWheelCollider;
+  ComponentRef<WheelCollider> frontRightWheelCollider;
+  ComponentRef<WheelCollider> rearLeftWheelCollider;
+  ComponentRef<WheelCollider> rearRightWheelCollider;
+  ObjectRef frontLeftWheelTransform;
+  ObjectRef frontRightWheelTransform;
+  ObjectRef rearLeftWheelTransform;
+  ObjectRef rearRightWheelTransform;
+
+  void SetVertical(float val) { touchVertical = val; }
+  void SetHorizontal(float val) { touchHorizontal = val; }
+
+  /// One physics step. Public so that a benchmark can time it alone.
+  void fixedUpdate() override;
+
+ protected:
+  void start() override;
+
+ private:
+  void GetInput();
+  void HandleMotor();
+  void ApplyBreaking();
+  void HandleSteering();
+  void UpdateWheels();
+  static void UpdateSingleWheel(const ComponentRef<WheelCollider>& wheelCollider, const ObjectRef& wheelTransform);
+};
+
+}  // namespace kb

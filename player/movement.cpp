@@ -1,0 +1,17 @@
+#include "player/movement.hpp"
+
+#include "platform/engine.hpp"
+
+namespace kb {
+
+KB_COMPONENT(Movement);
+
+void Movement::describe(TypeBuilder<Movement>& t) { t.field("movementVector", &Movement::movementVector); }
+
+void Movement::update() {
+  if (movementVector == glm::vec3(0)) return;
+  Transform& t = transform();
+  t.setPosition(t.position() + movementVector * static_cast<float>(engine().deltaTime()));
+}
+
+}  // namespace kb

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/type_registry.hpp"
+
+namespace kb {
+
+/// Puts a walking character into its idle animation when it reaches the end marker of its
+/// walk (tag "WalkWpFinish"): sets "IsIdle" of the Animator on its own object, for good.
+class AnimTriggerIdleOnFinish : public Component {
+ public:
+  static void describe(TypeBuilder<AnimTriggerIdleOnFinish>& t);
+
+ protected:
+  void onTriggerEnter(Collider& other) override;
+};
+
+}  // namespace kb
