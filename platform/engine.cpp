@@ -303,15 +303,15 @@ void Engine::loadScene(const std::string& name) {
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
-  const SceneSpec* spec = nullptr;
+  const SceneSpec* desc = nullptr;
   try {
-    spec = &resources_.scene(name);
+    desc = &resources_.scene(name);
   } catch (const DataError& e) {
     Log::error(std::string("Scene '") + name + "' not loaded: " + e.what());
     dataErrorSeen_ = true;
     return false;
   }
-  applySceneLoad(*spec);
+  applySceneLoad(*desc);
   Log::trace("scene load done " + name);
   return true;
 }
@@ -329,13 +329,13 @@ void Engine::applySceneLoad(const SceneSpec& scene) {
   activateNew(created);
 }
 
-GameObject* Engine::build(const ObjectSpec& spec, GameObject* parent, const std::string& scene,
+GameObject* Engine::build(const ObjectSpec& desc, GameObject* parent, const std::string& scene,
                           std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet) {
-  auto owned = std::make_unique<GameObject>(*this, spec.name);
+  auto owned = std::make_unique<GameObject>(*this, desc.name);
   GameObject* o = owned.get();
   objects_.emplace(o->slot(), std::move(owned));
-  o->tag_ = spec.tag;
-  o->activeSelf_ = spec.active;
+  o->tag_ = desc.tag;
+  o->activeSelf_ = desc.active;
   o->sceneName_ = parent ? parent->sceneName_ : scene;
   o->sequence_ = nextSequence_++;
   o->parent_ = parent;
@@ -343,28 +343,28 @@ GameObject* Engine::build(const ObjectSpec& spec, GameObject* parent, const std:
     parent->children_.push_back(o);
   else
     roots_.push_back(o);
-  o->transform_.setLocalPosition(spec.position);
-  o->transform_.setLocalEulerAngles(spec.rotation);
-  o->transform_.setLocalScale(spec.scale);
+  o->transform_.setLocalPosition(desc.position);
+  o->transform_.setLocalEulerAngles(desc.rotation);
+  o->transform_.setLocalScale(desc.scale);
   indexAdd(byName_, o->name_, o);
   indexAdd(byTag_, o->tag_, o);
-  for (const auto& c : spec.components) {
+  for (const auto& c : desc.components) {
     Component* created = attachComponent(*o, c.type->create(), *c.type);
     fieldsToSet.emplace_back(created, &c);
   }
-  for (const auto& child : spec.children) build(child, o, scene, fieldsToSet);
+  for (const auto& child : desc.children) build(child, o, scene, fieldsToSet);
   return o;
 }
 
 void Engine::setFields(const std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet,
                        const std::vector<GameObject*>& scope) {
   ScopeResolver resolver(scope);
-  for (const auto& [component, spec] : fieldsToSet)
-    for (const auto& [field, value] : spec->fields) {
+  for (const auto& [component, desc] : fieldsToSet)
+    for (const auto& [field, value] : desc->fields) {
       try {
         field->set(*component, value, resolver);
       } catch (const std::exception& e) {
-        Log::error("Field " + spec->type->name + "." + field->name + " on " + component->gameObject().name() +
+        Log::error("Field " + desc->type->name + "." + field->name + " on " + component->gameObject().name() +
                    " not set: " + e.what());
       }
     }
@@ -398,25 +398,25 @@ Component* Engine::addComponent(GameObject& o, const TypeInfo& type) {
 }
 
 GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
-  ObjectSpec spec;
-  spec.name = name;
+  ObjectSpec desc;
+  desc.name = name;
   std::vector<std::pair<Component*, const ComponentSpec*>> none;
-  GameObject* o = build(spec, parent, activeScene_, none);
+  GameObject* o = build(desc, parent, activeScene_, none);
   activateNew({o});
   return o;
 }
 
 GameObject* Engine::instantiate(const std::string& templateName, GameObject* parent) {
-  const ObjectSpec* spec = nullptr;
+  const ObjectSpec* desc = nullptr;
   try {
-    spec = &resources_.templateSpec(templateName);
+    desc = &resources_.templateSpec(templateName);
   } catch (const DataError& e) {
     Log::error(std::string("Template not instantiated: ") + e.what());
     dataErrorSeen_ = true;
     return nullptr;
   }
   std::vector<std::pair<Component*, const ComponentSpec*>> fields;
-  GameObject* root = build(*spec, parent, activeScene_, fields);
+  GameObject* root = build(*desc, parent, activeScene_, fields);
   setFields(fields, {root});
   Log::trace("object instantiated " + templateName);
   ObjectRef ref(root);

@@ -154,7 +154,7 @@ class Engine {
   };
   using Index = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
 
-  GameObject* build(const ObjectSpec& spec, GameObject* parent, const std::string& scene,
+  GameObject* build(const ObjectSpec& desc, GameObject* parent, const std::string& scene,
                     std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet);
   void setFields(const std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet,
                  const std::vector<GameObject*>& scope);

@@ -51,11 +51,11 @@ const SceneSpec& Resources::scene(const std::string& name) {
   if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
   auto path = scenePath(name);
   if (!path) throw DataError("scene '" + name + "' not found (no scenes/" + name + ".json in the data folders)");
-  SceneSpec spec = parseScene(readFile(*path), path->string(), [this](std::string_view t) { return checkTemplate(t); });
-  if (!spec.name.empty() && spec.name != name)
-    throw DataError(path->string() + ": \"scene\" is '" + spec.name + "' but the file is named '" + name + "'");
-  spec.name = name;
-  return scenes_.emplace(name, std::move(spec)).first->second;
+  SceneSpec desc = parseScene(readFile(*path), path->string(), [this](std::string_view t) { return checkTemplate(t); });
+  if (!desc.name.empty() && desc.name != name)
+    throw DataError(path->string() + ": \"scene\" is '" + desc.name + "' but the file is named '" + name + "'");
+  desc.name = name;
+  return scenes_.emplace(name, std::move(desc)).first->second;
 }
 
 const ObjectSpec& Resources::templateSpec(const std::string& name) {
@@ -65,10 +65,10 @@ const ObjectSpec& Resources::templateSpec(const std::string& name) {
   if (!path) throw DataError("template '" + name + "' not found (no resources/" + name + ".json)");
   loading_.insert(name);
   try {
-    auto spec = std::make_unique<ObjectSpec>(
+    auto desc = std::make_unique<ObjectSpec>(
         parseTemplate(readFile(*path), path->string(), [this](std::string_view t) { return checkTemplate(t); }));
     loading_.erase(name);
-    return *templates_.emplace(name, std::move(spec)).first->second;
+    return *templates_.emplace(name, std::move(desc)).first->second;
   } catch (...) {
     loading_.erase(name);
     throw;

@@ -56,27 +56,27 @@ ComponentSpec parseComponent(Element j, const Place& place, std::size_t index) {
   if (j.get_object().get(obj) != simdjson::SUCCESS) place.fail(where + ": expected an object, got " + describeElement(j));
   std::string_view typeName;
   if (obj["type"].get_string().get(typeName) != simdjson::SUCCESS) place.fail(where + ": missing \"type\"");
-  ComponentSpec spec;
-  spec.type = ComponentRegistry::global().find(typeName);
-  if (!spec.type) place.fail("unknown component '" + std::string(typeName) + "'");
+  ComponentSpec desc;
+  desc.type = ComponentRegistry::global().find(typeName);
+  if (!desc.type) place.fail("unknown component '" + std::string(typeName) + "'");
   for (auto field : obj) {
     if (field.key == "type") continue;
-    const FieldSpec* f = spec.type->field(field.key);
-    if (!f) place.fail("component '" + spec.type->name + "': unknown field '" + std::string(field.key) + "'");
-    spec.fields.emplace_back(f, toJson(field.value));
+    const FieldSpec* f = desc.type->field(field.key);
+    if (!f) place.fail("component '" + desc.type->name + "': unknown field '" + std::string(field.key) + "'");
+    desc.fields.emplace_back(f, toJson(field.value));
   }
-  return spec;
+  return desc;
 }
 
 ObjectSpec parseObject(Element j, const std::string& file, const std::string& position) {
   Place place{file, position};
   simdjson::dom::object obj;
   if (j.get_object().get(obj) != simdjson::SUCCESS) place.fail("expected an object, got " + describeElement(j));
-  ObjectSpec spec;
+  ObjectSpec desc;
   std::string_view name;
   if (obj["name"].get_string().get(name) != simdjson::SUCCESS || name.empty()) place.fail("missing or empty \"name\"");
-  spec.name = std::string(name);
-  place.object = "'" + spec.name + "' (" + position + ")";
+  desc.name = std::string(name);
+  place.object = "'" + desc.name + "' (" + position + ")";
   for (auto field : obj) {
     const std::string_view key = field.key;
     Element v = field.value;
@@ -85,31 +85,31 @@ ObjectSpec parseObject(Element j, const std::string& file, const std::string& po
       std::string_view tag;
       if (v.get_string().get(tag) != simdjson::SUCCESS)
         place.fail("field 'tag': expected a string, got " + describeElement(v));
-      spec.tag = std::string(tag);
+      desc.tag = std::string(tag);
     } else if (key == "active") {
-      if (v.get_bool().get(spec.active) != simdjson::SUCCESS)
+      if (v.get_bool().get(desc.active) != simdjson::SUCCESS)
         place.fail("field 'active': expected a boolean, got " + describeElement(v));
     } else if (key == "position") {
-      spec.position = readVec3(v, place, "position");
+      desc.position = readVec3(v, place, "position");
     } else if (key == "rotation") {
-      spec.rotation = readVec3(v, place, "rotation");
+      desc.rotation = readVec3(v, place, "rotation");
     } else if (key == "scale") {
-      spec.scale = readVec3(v, place, "scale");
+      desc.scale = readVec3(v, place, "scale");
     } else if (key == "components") {
       simdjson::dom::array a;
       if (v.get_array().get(a) != simdjson::SUCCESS) place.fail("field 'components': expected an array");
       std::size_t i = 0;
-      for (Element c : a) spec.components.push_back(parseComponent(c, place, i++));
+      for (Element c : a) desc.components.push_back(parseComponent(c, place, i++));
     } else if (key == "children") {
       simdjson::dom::array a;
       if (v.get_array().get(a) != simdjson::SUCCESS) place.fail("field 'children': expected an array");
       std::size_t i = 0;
-      for (Element c : a) spec.children.push_back(parseObject(c, file, position + ".children[" + std::to_string(i++) + "]"));
+      for (Element c : a) desc.children.push_back(parseObject(c, file, position + ".children[" + std::to_string(i++) + "]"));
     } else {
       place.fail("unknown key '" + std::string(key) + "'");
     }
   }
-  return spec;
+  return desc;
 }
 
 void collect(const ObjectSpec& o, std::vector<const ObjectSpec*>& out) {

@@ -106,7 +106,7 @@ bool Script::applyDue(Engine& engine, double time) {
 }
 
 bool Script::apply(Engine& engine, const ScriptAction& action) {
-  const Json& a = action.spec;
+  const Json& a = action.desc;
   const std::string what = "Script action \"" + action.kind + "\" at " + toJsonText(a["at"]) + ": ";
   auto fail = [&](const std::string& why) {
     Log::error(what + why);

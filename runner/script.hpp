@@ -12,7 +12,7 @@ class Engine;
 struct ScriptAction {
   double at = 0;
   std::string kind;
-  Json spec;
+  Json desc;
 };
 
 /// A runner script: actions sorted by time (stable), applied at the start of the first
