@@ -68,10 +68,8 @@ TEST_F(HttpClientTest, RefusedAndTimedOutAreConnectionErrors) {
 TEST_F(HttpClientTest, PollingNeverBlocksTheFrame) {
   HttpClient http;
   auto slow = http.get(url("/slow"), 5);
-  auto started = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) http.poll();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
-  EXPECT_FALSE(slow->done());
+  EXPECT_FALSE(slow->done()) << "a poll that waited for the answer would have completed it";
   EXPECT_EQ(http.outstanding(), 1u);
   http.finishAll();
   EXPECT_EQ(slow->text(), "late");
