@@ -43,7 +43,9 @@ TEST(KeepAlive, NewClientIsAnsweredWhileHundredsOfIdleConnectionsStayOpen) {
   EXPECT_EQ(answer.body, "pong");
   std::cout << "[ measured ] new client answered in " << elapsed.count() << " ms with "
             << kIdleAfterRequest + kSilent << " idle connections open\n";
-  EXPECT_LT(elapsed.count(), 500.0);
+  // Starved, it would wait for a keep-alive timeout (5 s); the bound leaves room for a
+  // loaded machine and a sanitizer build.
+  EXPECT_LT(elapsed.count(), 2000.0);
 
   // The idle connections were kept, not dropped to make room. (The last one
   // is asked: the first may have outlived the keep-alive time on a slow machine.)
