@@ -1,7 +1,7 @@
 #include "core/cam_sensitivity_slider.hpp"
 
-#include "core/float_text.hpp"
 #include "core/game_manager.hpp"
+#include "platform/json.hpp"
 #include "platform/log.hpp"
 
 namespace kb {

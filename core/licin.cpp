@@ -1,9 +1,9 @@
 #include "core/licin.hpp"
 
-#include "core/float_text.hpp"
 #include "core/game_manager.hpp"
 #include "core/go_toggler.hpp"
 #include "platform/engine.hpp"
+#include "platform/json.hpp"
 #include "platform/log.hpp"
 
 namespace kb {

@@ -52,14 +52,17 @@ std::string toJsonText(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string floatText(float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
 Json floatJson(float value) {
   if (value == static_cast<float>(static_cast<long long>(value)) &&
       std::abs(value) < 1e15f)
     return Json(static_cast<double>(value));
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  *result.ptr = '\0';
-  return Json(std::strtod(buffer, nullptr));
+  return Json(std::strtod(floatText(value).c_str(), nullptr));
 }
 
 bool readMember(const Json& in, const char* name, int& value) {

@@ -15,6 +15,10 @@ std::optional<Json> parseJson(std::string_view text, std::string* error = nullpt
 /// Compact text (no white space) of a value, members in their stored order.
 std::string toJsonText(const Json& value);
 
+/// The shortest decimal text that reads back as the same float ("12", "0.53", "12.5"),
+/// never affected by the locale: log lines print floats this way.
+std::string floatText(float value);
+
 /// A float as JSON number carrying its shortest round-trip decimal form, so 0.1f dumps as
 /// 0.1 rather than as the double 0.10000000149011612.
 Json floatJson(float value);

@@ -1,7 +1,7 @@
 #include "story/subtitle_spawner.hpp"
 
-#include "core/float_text.hpp"
 #include "platform/engine.hpp"
+#include "platform/json.hpp"
 #include "platform/log.hpp"
 
 namespace kb {
