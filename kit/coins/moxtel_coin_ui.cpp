@@ -23,7 +23,12 @@ void MoxtelCoinUI::update() { showBalance(); }
 void MoxtelCoinUI::showBalance() {
   Text* label = coindisplay.get();
   if (!label) return;
-  label->text = groupedNumber(MoxtelCoins::cc ? MoxtelCoins::cc->currentcoin : 0);
+  const int balance = MoxtelCoins::cc ? MoxtelCoins::cc->currentcoin : 0;
+  if (balance != shownBalance_ || shownText_.empty()) {
+    shownBalance_ = balance;
+    shownText_ = groupedNumber(balance);
+  }
+  if (label->text != shownText_) label->text = shownText_;
 }
 
 void MoxtelCoinUI::ShowCoinShop() {

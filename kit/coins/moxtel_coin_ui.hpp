@@ -26,6 +26,11 @@ class MoxtelCoinUI : public Component {
 
  private:
   void showBalance();
+
+  // What the label was last set to: the text is formatted again only when the balance
+  // changed (or something else overwrote the label), not every frame.
+  int shownBalance_ = 0;
+  std::string shownText_;
 };
 
 }  // namespace kb
