@@ -1,8 +1,6 @@
 #include "runner/script.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine.hpp"
 #include "platform/files.hpp"

@@ -1,9 +1,7 @@
 #include "story/game_language.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/engine.hpp"
 #include "platform/files.hpp"
