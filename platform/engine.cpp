@@ -348,11 +348,15 @@ GameObject* Engine::build(const ObjectSpec& desc, GameObject* parent, const std:
   o->transform_.setLocalScale(desc.scale);
   indexAdd(byName_, o->name_, o);
   indexAdd(byTag_, o->tag_, o);
+  // A template copy's references name objects of the copy: they resolve inside it.
+  std::vector<std::pair<Component*, const ComponentSpec*>> copyFields;
+  auto& fields = desc.templateCopy ? copyFields : fieldsToSet;
   for (const auto& c : desc.components) {
     Component* created = attachComponent(*o, c.type->create(), *c.type);
-    fieldsToSet.emplace_back(created, &c);
+    fields.emplace_back(created, &c);
   }
-  for (const auto& child : desc.children) build(child, o, scene, fieldsToSet);
+  for (const auto& child : desc.children) build(child, o, scene, fields);
+  if (desc.templateCopy) setFields(copyFields, {o});
   return o;
 }
 

@@ -51,7 +51,8 @@ const SceneSpec& Resources::scene(const std::string& name) {
   if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
   auto path = scenePath(name);
   if (!path) throw DataError("scene '" + name + "' not found (no scenes/" + name + ".json in the data folders)");
-  SceneSpec desc = parseScene(readFile(*path), path->string(), [this](std::string_view t) { return checkTemplate(t); });
+  SceneSpec desc = parseScene(readFile(*path), path->string(), [this](std::string_view t) { return checkTemplate(t); },
+                              [this](std::string_view t) { return entryTemplate(t); });
   if (!desc.name.empty() && desc.name != name)
     throw DataError(path->string() + ": \"scene\" is '" + desc.name + "' but the file is named '" + name + "'");
   desc.name = name;
@@ -66,7 +67,8 @@ const ObjectSpec& Resources::templateSpec(const std::string& name) {
   loading_.insert(name);
   try {
     auto desc = std::make_unique<ObjectSpec>(
-        parseTemplate(readFile(*path), path->string(), [this](std::string_view t) { return checkTemplate(t); }));
+        parseTemplate(readFile(*path), path->string(), [this](std::string_view t) { return checkTemplate(t); },
+                      [this](std::string_view t) { return entryTemplate(t); }));
     loading_.erase(name);
     return *templates_.emplace(name, std::move(desc)).first->second;
   } catch (...) {
@@ -80,6 +82,12 @@ bool Resources::checkTemplate(std::string_view name) {
   if (loading_.count(key)) return true;  // a template that names itself: fine, it exists
   templateSpec(key);                     // throws with the template's own file and place
   return true;
+}
+
+const ObjectSpec* Resources::entryTemplate(std::string_view name) {
+  std::string key(name);
+  if (loading_.count(key)) return nullptr;  // copying it into itself would never end
+  return &templateSpec(key);
 }
 
 Json Resources::jsonFile(const std::string& relative) const {

@@ -38,6 +38,7 @@ class Resources {
 
  private:
   bool checkTemplate(std::string_view name);
+  const ObjectSpec* entryTemplate(std::string_view name);
 
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, SceneSpec, std::less<>> scenes_;

@@ -68,10 +68,54 @@ ComponentSpec parseComponent(Element j, const Place& place, std::size_t index) {
   return desc;
 }
 
-ObjectSpec parseObject(Element j, const std::string& file, const std::string& position) {
+// {"template": NAME, "name": ..., "position": ..., "rotation": ..., "active": ...}: a copy
+// of the template's object tree, placed and named by the entry.
+ObjectSpec parseTemplateEntry(simdjson::dom::object obj, std::string_view templateName, const TemplateLoader& load,
+                              Place& place) {
+  place.object = "template entry '" + std::string(templateName) + "' (" + place.object + ")";
+  if (!load) place.fail("template entries are not allowed here");
+  const ObjectSpec* source = nullptr;
+  try {
+    source = load(templateName);
+  } catch (const DataError& e) {
+    place.fail(e.what());
+  }
+  if (!source) place.fail("template '" + std::string(templateName) + "' contains itself");
+  ObjectSpec desc = *source;
+  desc.templateCopy = true;
+  for (auto field : obj) {
+    const std::string_view key = field.key;
+    Element v = field.value;
+    if (key == "template") continue;
+    if (key == "name") {
+      std::string_view name;
+      if (v.get_string().get(name) != simdjson::SUCCESS || name.empty())
+        place.fail("field 'name': expected a non-empty string, got " + describeElement(v));
+      desc.name = std::string(name);
+    } else if (key == "active") {
+      if (v.get_bool().get(desc.active) != simdjson::SUCCESS)
+        place.fail("field 'active': expected a boolean, got " + describeElement(v));
+    } else if (key == "position") {
+      desc.position = readVec3(v, place, "position");
+    } else if (key == "rotation") {
+      desc.rotation = readVec3(v, place, "rotation");
+    } else {
+      place.fail("unknown key '" + std::string(key) + "' (a template entry takes name, position, rotation, active)");
+    }
+  }
+  return desc;
+}
+
+ObjectSpec parseObject(Element j, const std::string& file, const std::string& position, const TemplateLoader& load) {
   Place place{file, position};
   simdjson::dom::object obj;
   if (j.get_object().get(obj) != simdjson::SUCCESS) place.fail("expected an object, got " + describeElement(j));
+  if (Element t; obj["template"].get(t) == simdjson::SUCCESS) {
+    std::string_view templateName;
+    if (t.get_string().get(templateName) != simdjson::SUCCESS || templateName.empty())
+      place.fail("field 'template': expected a template name, got " + describeElement(t));
+    return parseTemplateEntry(obj, templateName, load, place);
+  }
   ObjectSpec desc;
   std::string_view name;
   if (obj["name"].get_string().get(name) != simdjson::SUCCESS || name.empty()) place.fail("missing or empty \"name\"");
@@ -104,7 +148,8 @@ ObjectSpec parseObject(Element j, const std::string& file, const std::string& po
       simdjson::dom::array a;
       if (v.get_array().get(a) != simdjson::SUCCESS) place.fail("field 'children': expected an array");
       std::size_t i = 0;
-      for (Element c : a) desc.children.push_back(parseObject(c, file, position + ".children[" + std::to_string(i++) + "]"));
+      for (Element c : a)
+        desc.children.push_back(parseObject(c, file, position + ".children[" + std::to_string(i++) + "]", load));
     } else {
       place.fail("unknown key '" + std::string(key) + "'");
     }
@@ -138,6 +183,7 @@ class SpecContext : public ValidationContext {
 
 void checkFields(const ObjectSpec& o, const std::string& file, const std::string& position,
                  const SpecContext& ctx) {
+  if (o.templateCopy) return;  // checked in its own file, against its own objects
   Place place{file, "'" + o.name + "' (" + position + ")"};
   for (const auto& c : o.components)
     for (const auto& [field, value] : c.fields) {
@@ -200,7 +246,8 @@ const ObjectSpec* findSpec(const std::vector<const ObjectSpec*>& roots, std::str
   return nullptr;
 }
 
-SceneSpec parseScene(std::string_view text, const std::string& file, const TemplateCheck& templates) {
+SceneSpec parseScene(std::string_view text, const std::string& file, const TemplateCheck& templates,
+                     const TemplateLoader& load) {
   simdjson::dom::parser parser;
   Element j = parseText(parser, text, file);
   simdjson::dom::object obj;
@@ -216,7 +263,7 @@ SceneSpec parseScene(std::string_view text, const std::string& file, const Templ
       simdjson::dom::array a;
       if (field.value.get_array().get(a) != simdjson::SUCCESS) throw DataError(file + ": \"objects\" must be an array");
       std::size_t i = 0;
-      for (Element o : a) scene.objects.push_back(parseObject(o, file, "objects[" + std::to_string(i++) + "]"));
+      for (Element o : a) scene.objects.push_back(parseObject(o, file, "objects[" + std::to_string(i++) + "]", load));
     } else {
       throw DataError(file + ": unknown key '" + std::string(field.key) + "'");
     }
@@ -229,9 +276,13 @@ SceneSpec parseScene(std::string_view text, const std::string& file, const Templ
   return scene;
 }
 
-ObjectSpec parseTemplate(std::string_view text, const std::string& file, const TemplateCheck& templates) {
+ObjectSpec parseTemplate(std::string_view text, const std::string& file, const TemplateCheck& templates,
+                         const TemplateLoader& load) {
   simdjson::dom::parser parser;
-  ObjectSpec root = parseObject(parseText(parser, text, file), file, "root");
+  ObjectSpec root = parseObject(parseText(parser, text, file), file, "root", load);
+  // A template whose root is itself an entry is that template under another name: its
+  // references still resolve inside it, so it is no longer a separate copy.
+  root.templateCopy = false;
   SpecContext ctx({&root}, templates);
   checkFields(root, file, "root", ctx);
   return root;

@@ -21,6 +21,9 @@ TEST_P(SceneDataTest, IsRejectedWithOneErrorNamingThePlace) {
   TempDir dir;
   writeFile(dir.file("resources/Good.json"), R"({"name": "Good"})");
   writeFile(dir.file("resources/Broken.json"), R"({"name": "Broken", "components": [{"type": "Text", "text": 5}]})");
+  writeFile(dir.file("resources/Loop.json"), R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+  writeFile(dir.file("resources/LoopA.json"), R"({"name": "LoopA", "children": [{"template": "LoopB"}]})");
+  writeFile(dir.file("resources/LoopB.json"), R"({"name": "LoopB", "children": [{"template": "LoopA"}]})");
   writeFile(dir.file("scenes/Bad.json"), std::string("{\"scene\": \"Bad\", \"objects\": ") + c.objects + "}");
   HarnessOptions o;
   o.overlays = {dir.path().string()};
@@ -59,7 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"'B'", "onClick"}},
         BadScene{"unknown_object_key", R"([{"name": "A", "colour": 1}])", {"colour"}},
         BadScene{"vector_size", R"([{"name": "A", "position": [1, 2]}])", {"'A'", "position"}},
-        BadScene{"missing_name", R"([{"tag": "X"}])", {"objects[0]", "name"}}),
+        BadScene{"missing_name", R"([{"tag": "X"}])", {"objects[0]", "name"}},
+        BadScene{"entry_of_missing_template", R"([{"name": "A"}, {"template": "Nope"}])", {"objects[1]", "Nope"}},
+        BadScene{"entry_of_broken_template", R"([{"template": "Broken", "name": "B"}])", {"Broken.json", "text"}},
+        BadScene{"entry_with_unknown_key", R"([{"template": "Good", "scale": [2, 2, 2]}])", {"Good", "scale"}},
+        BadScene{"entry_with_bad_position", R"([{"template": "Good", "position": "here"}])", {"Good", "position"}},
+        BadScene{"template_containing_itself", R"([{"template": "Loop"}])", {"Loop.json", "contains itself"}},
+        BadScene{"templates_containing_each_other", R"([{"template": "LoopA"}])", {"LoopB.json", "'LoopA' contains itself"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SceneDataValidTest, TemplateNamesMayHoldFoldersButNeverLeaveTheDataFolders) {
@@ -72,6 +81,38 @@ TEST(SceneDataValidTest, TemplateNamesMayHoldFoldersButNeverLeaveTheDataFolders)
   for (const char* bad : {"../resources/flags/id", "/etc/passwd", "flags/../flags/id", "flags\\id", ""})
     EXPECT_FALSE(h.engine().templateExists(bad)) << bad;
   EXPECT_TRUE(Resources::safeName("a/b-c_d.e"));
+}
+
+// One line of a scene places a copy of a template; what the copy's components reference
+// is found inside that copy, even where the scene has an object of the same name.
+TEST(SceneDataValidTest, TemplateEntriesPlaceCopiesWhoseReferencesStayInside) {
+  TempDir dir;
+  writeFile(dir.file("resources/Pair.json"), R"({"name": "Pair", "children": [
+      {"name": "Target", "position": [0, 1, 0]},
+      {"name": "Holder", "components": [{"type": "Probe", "target": {"ref": "Target"}}]}]})");
+  writeFile(dir.file("scenes/Two.json"), R"({"objects": [
+      {"name": "Target"},
+      {"name": "Outside", "components": [{"type": "Probe", "target": {"ref": "Pair/Target"}}]},
+      {"template": "Pair"},
+      {"template": "Pair", "name": "Second", "position": [5, 0, 0], "rotation": [0, 90, 0], "active": false}]})");
+  HarnessOptions o;
+  o.overlays = {dir.path().string()};
+  SceneHarness h(o);
+  ASSERT_TRUE(h.load("Two"));
+  const auto& roots = h.engine().roots();
+  ASSERT_EQ(roots.size(), 4u);
+  GameObject* first = roots[2];
+  GameObject* second = roots[3];
+  EXPECT_EQ(first->name(), "Pair");
+  EXPECT_EQ(second->name(), "Second");
+  EXPECT_FALSE(second->activeSelf());
+  EXPECT_EQ(second->transform().position(), glm::vec3(5, 0, 0));
+  EXPECT_NEAR(second->transform().eulerAngles().y, 90, 1e-3);
+  auto targetOf = [](GameObject* copy) { return copy->findChild("Holder")->getComponent<Probe>()->target.get(); };
+  EXPECT_EQ(targetOf(first), first->findChild("Target"));
+  EXPECT_EQ(targetOf(second), second->findChild("Target"));
+  EXPECT_EQ(roots[1]->getComponent<Probe>()->target.get(), first->findChild("Target"))
+      << "the scene may reference into a copy";
 }
 
 }  // namespace
