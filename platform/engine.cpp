@@ -80,7 +80,8 @@ Engine::~Engine() {
 }
 
 void Engine::runFrame(double frameTime) {
-  deltaTime_ = frameTime;
+  deltaTime_ = frameTime * timeScale_;
+  // Input follows the real frame, so a key let go during a pause reads released after it.
   input_.advance(frameTime);
   inFrame_ = true;
   http_.poll();
@@ -101,7 +102,8 @@ void Engine::runFrame(double frameTime) {
   input_.endFrame();
   inFrame_ = false;
   ++frame_;
-  time_ += frameTime;
+  time_ += deltaTime_;
+  unscaledTime_ += frameTime;
 }
 
 void Engine::compactHookLists() {

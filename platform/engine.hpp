@@ -65,8 +65,17 @@ class Engine {
   double deltaTime() const { return inFixedStep_ ? fixedStep_ : deltaTime_; }
   double fixedStep() const { return fixedStep_; }
   std::uint64_t frameCount() const { return frame_; }
-  /// Runs one frame that lasts `frameTime` seconds.
+  /// Runs one frame that lasts `frameTime` seconds of real (or simulated) time; the scene's
+  /// clock advances by `frameTime` times the time scale.
   void runFrame(double frameTime);
+  /// How fast the scene's clock runs: 1 normally, 0 while the game is paused (no fixed
+  /// steps, a frame time of 0, timed routines wait). Updates still run, so a pause menu
+  /// keeps taking input.
+  double timeScale() const { return timeScale_; }
+  /// Sets the time scale (negative values count as 0); it stays across scene loads.
+  void setTimeScale(double scale) { timeScale_ = scale > 0 ? scale : 0; }
+  /// Seconds of frames run, whatever the time scale (the runner's script and tools).
+  double unscaledTime() const { return unscaledTime_; }
 
   // Scenes
   /// Queues an asynchronous load; it is applied at the end of a frame, one per frame, in
@@ -183,6 +192,8 @@ class Engine {
 
   double fixedStep_;
   double time_ = 0;
+  double unscaledTime_ = 0;
+  double timeScale_ = 1;
   double deltaTime_ = 1.0 / 60;
   std::uint64_t fixedCount_ = 0;
   std::uint64_t frame_ = 0;

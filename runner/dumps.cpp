@@ -4,13 +4,15 @@
 
 #include "platform/engine.hpp"
 #include "platform/type_registry.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/window/frontend.hpp"
 
 namespace kb {
 namespace {
 
 Json vec3Json(const glm::vec3& v) { return Json::array({floatJson(v.x), floatJson(v.y), floatJson(v.z)}); }
 
-void dumpObject(const GameObject& o, Json& out) {
+void dumpObject(Engine& engine, const Frontend& ui, const GameObject& o, Json& out) {
   Json entry = Json::object();
   entry["name"] = o.name();
   entry["tag"] = o.tag();
@@ -25,18 +27,22 @@ void dumpObject(const GameObject& o, Json& out) {
     Json comp = Json::object();
     comp["type"] = c->type().name;
     for (const auto& f : c->type().fields) comp[f.name] = f.get(*c);
+    if (const auto* rt = dynamic_cast<const RectTransform*>(c.get())) {
+      const glm::vec4 r = ui.windowRect(engine, rt->screenRect());
+      comp["screenRect"] = Json::array({floatJson(r.x), floatJson(r.y), floatJson(r.z), floatJson(r.w)});
+    }
     components.push_back(std::move(comp));
   }
   entry["components"] = std::move(components);
   out.push_back(std::move(entry));
-  for (const GameObject* child : o.children()) dumpObject(*child, out);
+  for (const GameObject* child : o.children()) dumpObject(engine, ui, *child, out);
 }
 
 }  // namespace
 
-Json dumpScene(const Engine& engine) {
+Json dumpScene(Engine& engine, const Frontend& ui) {
   Json out = Json::array();
-  for (const GameObject* root : engine.roots()) dumpObject(*root, out);
+  for (const GameObject* root : engine.roots()) dumpObject(engine, ui, *root, out);
   return out;
 }
 

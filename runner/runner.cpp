@@ -10,6 +10,7 @@
 #include "platform/log.hpp"
 #include "platform/window/frontend.hpp"
 #include "runner/dumps.hpp"
+#include "runner/headless_ui.hpp"
 #include "runner/script.hpp"
 
 namespace kb {
@@ -70,6 +71,8 @@ int runHeadless(const RunOptions& o) {
   config.displayHeight = o.displayHeight;
   Engine engine(config);
   if (o.frontend) o.frontend->attach(engine);
+  HeadlessUi headlessUi;
+  Frontend& ui = o.frontend ? *o.frontend : headlessUi;
 
   int status = kRunOk;
   if (!o.prefInit.empty() && !applyPrefInit(engine, o.prefInit)) return kRunBadData;
@@ -81,9 +84,9 @@ int runHeadless(const RunOptions& o) {
 
   auto frameStart = std::chrono::steady_clock::now();
   double frameTime = o.frameTime;
-  for (std::uint64_t n = 0; (o.realtime ? engine.time() : static_cast<double>(n) * o.frameTime) <= o.seconds + 1e-9; ++n) {
+  for (std::uint64_t n = 0; (o.realtime ? engine.unscaledTime() : static_cast<double>(n) * o.frameTime) <= o.seconds + 1e-9; ++n) {
     if (o.frontend && !o.frontend->beginFrame(engine)) break;
-    if (script && !script->applyDue(engine, engine.time())) status = kRunBadScript;
+    if (script && !script->applyDue(engine, engine.unscaledTime(), &ui)) status = kRunBadScript;
     engine.runFrame(frameTime);
     // On the simulated clock every request completes before the next frame, however slow
     // the network: a run is reproducible. Played in real time, requests take what they take.
@@ -109,7 +112,7 @@ int runHeadless(const RunOptions& o) {
     }
   };
   write(o.dumpPrefs, dumpPrefs(engine));
-  write(o.dumpScene, dumpScene(engine));
+  write(o.dumpScene, dumpScene(engine, ui));
   write(o.dumpDevice, dumpDevice(engine));
   std::fflush(stdout);
   return status;

@@ -7,6 +7,7 @@
 #include "platform/log.hpp"
 #include "platform/type_registry.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/window/frontend.hpp"
 
 namespace kb {
 namespace {
@@ -46,6 +47,8 @@ const std::vector<KindRule>& rules() {
       {"active", {{"object", "string"}, {"value", "boolean"}}},
       {"load", {{"scene", "string"}}},
       {"destroy", {{"object", "string"}}},
+      {"tap", {{"position", "array"}}},
+      {"pointer", {{"position", "array"}, {"down", "boolean"}}},
   };
   return r;
 }
@@ -90,6 +93,10 @@ Script Script::fromJson(const Json& actions, const std::string& file) {
     if (kind == "move" && (a["position"].size() != 3 || !std::all_of(a["position"].begin(), a["position"].end(),
                                                                      [](const Json& v) { return v.is_number(); })))
       throw DataError(where + "\"position\" must be [x, y, z]");
+    if ((kind == "tap" || kind == "pointer") &&
+        (a["position"].size() != 2 ||
+         !std::all_of(a["position"].begin(), a["position"].end(), [](const Json& v) { return v.is_number(); })))
+      throw DataError(where + "\"position\" must be [x, y] (pixels from the top left)");
     script.actions_.push_back(ScriptAction{a["at"].get<double>(), kind, a});
   }
   std::stable_sort(script.actions_.begin(), script.actions_.end(),
@@ -97,13 +104,13 @@ Script Script::fromJson(const Json& actions, const std::string& file) {
   return script;
 }
 
-bool Script::applyDue(Engine& engine, double time) {
+bool Script::applyDue(Engine& engine, double time, Frontend* ui) {
   bool ok = true;
-  while (next_ < actions_.size() && actions_[next_].at <= time + 1e-6) ok = apply(engine, actions_[next_++]) && ok;
+  while (next_ < actions_.size() && actions_[next_].at <= time + 1e-6) ok = apply(engine, actions_[next_++], ui) && ok;
   return ok;
 }
 
-bool Script::apply(Engine& engine, const ScriptAction& action) {
+bool Script::apply(Engine& engine, const ScriptAction& action, Frontend* ui) {
   const Json& a = action.desc;
   const std::string what = "Script action \"" + action.kind + "\" at " + toJsonText(a["at"]) + ": ";
   auto fail = [&](const std::string& why) {
@@ -156,6 +163,15 @@ bool Script::apply(Engine& engine, const ScriptAction& action) {
     engine.destroy(object);
   } else if (action.kind == "load") {
     engine.loadScene(a["scene"].get<std::string>());
+  } else if (action.kind == "tap" || action.kind == "pointer") {
+    if (!ui) return fail("no UI to point at in this run");
+    const glm::vec2 point(a["position"][0].get<float>(), a["position"][1].get<float>());
+    if (action.kind == "tap") {
+      ui->pointer(engine, kScriptPointer, point, true);
+      ui->pointer(engine, kScriptPointer, point, false);
+    } else {
+      ui->pointer(engine, kScriptPointer, point, a["down"].get<bool>());
+    }
   }
   return true;
 }

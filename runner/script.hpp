@@ -7,6 +7,7 @@
 namespace kb {
 
 class Engine;
+class Frontend;
 
 /// A timed action of a runner script: {"at": seconds, "do": kind, ...}.
 struct ScriptAction {
@@ -25,10 +26,14 @@ class Script {
   static Script fromJson(const Json& actions, const std::string& origin);
 
   /// Applies every action due at `time`. Returns false when an action failed (logged).
-  bool applyDue(Engine& engine, double time);
+  /// Pointer actions ("tap", "pointer") go to `ui`: the window, or a HeadlessUi.
+  bool applyDue(Engine& engine, double time, Frontend* ui = nullptr);
+
+  /// The pointer id of the script's taps (the mouse is 0, fingers count up from 1).
+  static constexpr int kScriptPointer = 1000;
 
  private:
-  bool apply(Engine& engine, const ScriptAction& action);
+  bool apply(Engine& engine, const ScriptAction& action, Frontend* ui);
   std::vector<ScriptAction> actions_;
   std::size_t next_ = 0;
 };

@@ -53,6 +53,7 @@ void WalkingRig::fixedUpdate() {
 }
 
 void WalkingRig::update() {
+  if (engine().timeScale() == 0) return;  // paused: the view stays put too
   const TouchPad* pad = touchPad.get();
   if (!pad || !pad->isActiveAndEnabled()) return;
   const glm::vec2 look = pad->look() * degreesPerLook;

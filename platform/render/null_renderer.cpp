@@ -18,12 +18,7 @@ class NullRenderer : public Renderer {
   void render(Engine& engine, UiLayout& ui, const UiLook&, const glm::ivec2&) override {
     const glm::vec2 screen = screenSize(engine.device());
     const RenderFrame& f = builder_.build(engine, screen.y > 0 ? screen.x / screen.y : 1.f);
-    ui.build(engine, [](const std::string& text, float px, float wrap) {
-      // DejaVu Sans averages a little over half an em per character.
-      float width = static_cast<float>(text.size()) * px * 0.55f;
-      float lines = wrap > 0 ? std::max(1.f, std::ceil(width / wrap)) : 1.f;
-      return glm::vec2(wrap > 0 ? std::min(width, wrap) : width, lines * px * 1.17f);
-    });
+    ui.build(engine, approximateTextSize);
     stats_ = RenderStats{};
     stats_.target = glm::ivec2(screen);
     stats_.staticBatches = f.hasCamera ? static_cast<int>(f.staticBatches->size()) : 0;

@@ -4,6 +4,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/hold_key.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/touch_controls.hpp"
@@ -48,6 +49,9 @@ void UiInteraction::pointerDown(const UiLayout& layout, int pointer, const glm::
   }
   if (focused_.alive() && !(p.grab == Grab::Field && p.target == focused_)) endEdit();
   if (p.grab == Grab::Field) focused_ = p.target;
+  if (p.grab == Grab::Button)
+    if (Button* b = live<Button>(p.target); b && b->interactable)
+      if (HoldKey* k = live<HoldKey>(p.target)) k->Press();
   pointers_[pointer] = p;
   follow(pointers_[pointer], point);
 }
@@ -97,6 +101,9 @@ void UiInteraction::pointerUp(const UiLayout& layout, int pointer, const glm::ve
   Pointer p = it->second;
   follow(p, point);
   pointers_.erase(it);
+  if (p.grab == Grab::Button)
+    if (GameObject* o = p.target.get())
+      if (HoldKey* k = o->getComponent<HoldKey>()) k->Release();
   if (p.grab == Grab::Button && inside(p.rect, point)) {
     const int control = layout.controlFor(layout.hit(point));
     if (control >= 0 && layout.elements()[static_cast<std::size_t>(control)].object == p.target)

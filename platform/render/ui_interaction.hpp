@@ -14,7 +14,8 @@ class Engine;
 /// layer, with the same rules for a mouse and a touch screen:
 ///   - a pointer goes down on the topmost element under it and keeps that element's
 ///     control (the element or its nearest control ancestor) until it goes up;
-///   - a Button is clicked when the pointer goes up over the button it went down on;
+///   - a Button is clicked when the pointer goes up over the button it went down on; one
+///     with a HoldKey holds its key from the pointer's down to its up;
 ///   - a Slider follows the pointer along its width while held;
 ///   - an InputField takes the keyboard when pressed; typing changes its text, Enter or
 ///     pressing anywhere else ends the edit (onEndEdit);

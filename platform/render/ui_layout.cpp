@@ -1,5 +1,8 @@
 #include "platform/render/ui_layout.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
@@ -23,6 +26,13 @@ T* enabledComponent(const GameObject& o) {
 }
 
 }  // namespace
+
+glm::vec2 approximateTextSize(const std::string& text, float px, float wrap) {
+  // DejaVu Sans averages a little over half an em per character.
+  float width = static_cast<float>(text.size()) * px * 0.55f;
+  float lines = wrap > 0 ? std::max(1.f, std::ceil(width / wrap)) : 1.f;
+  return glm::vec2(wrap > 0 ? std::min(width, wrap) : width, lines * px * 1.17f);
+}
 
 void UiLayout::build(Engine& engine, const TextMeasure& measure) {
   elements_.clear();

@@ -23,6 +23,10 @@ class TouchPad;
 /// `wrapWidth` (0 = no wrapping).
 using TextMeasure = std::function<glm::vec2(const std::string& text, float pixelSize, float wrapWidth)>;
 
+/// A text's size as DejaVu Sans would roughly draw it, for layouts without a font (the
+/// null renderer, headless runs).
+glm::vec2 approximateTextSize(const std::string& text, float pixelSize, float wrapWidth);
+
 /// One object of the screen-space UI layer, placed on the screen.
 struct UiElement {
   ObjectRef object;

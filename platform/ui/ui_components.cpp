@@ -1,9 +1,11 @@
 #include <cmath>
 
+#include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/ui/animator.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/camera.hpp"
+#include "platform/ui/hold_key.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/slider.hpp"
@@ -21,6 +23,7 @@ KB_COMPONENT(TouchPad);
 KB_COMPONENT(Joystick);
 KB_COMPONENT(Camera);
 KB_COMPONENT(Animator);
+KB_COMPONENT(HoldKey);
 
 void Text::describe(TypeBuilder<Text>& t) {
   t.field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
@@ -30,6 +33,22 @@ void Image::describe(TypeBuilder<Image>& t) { t.field("sprite", &Image::sprite).
 
 void Button::describe(TypeBuilder<Button>& t) {
   t.field("onClick", &Button::onClick).field("interactable", &Button::interactable).method("Click", &Button::Click);
+}
+
+void HoldKey::describe(TypeBuilder<HoldKey>& t) {
+  t.field("key", &HoldKey::key).method("Press", &HoldKey::Press).method("Release", &HoldKey::Release);
+}
+
+void HoldKey::Press() {
+  if (held_ || key.empty() || !isActiveAndEnabled()) return;
+  held_ = true;
+  engine().input().setKey(key, true);
+}
+
+void HoldKey::Release() {
+  if (!held_) return;
+  held_ = false;
+  engine().input().setKey(key, false);
 }
 
 bool Button::click() {

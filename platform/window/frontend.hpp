@@ -1,4 +1,7 @@
 #pragma once
+#include <glm/glm.hpp>
+
+#include "platform/ui/rect_transform.hpp"
 
 namespace kb {
 
@@ -18,6 +21,12 @@ class Frontend {
   virtual bool beginFrame(Engine& engine) = 0;
   /// Draws the frame that just ran and presents it.
   virtual void endFrame(Engine& engine) = 0;
+  /// A pointer `id` going down or up at `windowPoint` (window pixels from the top left),
+  /// handled like the mouse and the fingers, against the UI as last drawn.
+  virtual void pointer(Engine& engine, int id, const glm::vec2& windowPoint, bool down) = 0;
+  /// Where a rectangle of the UI layer lies in the window: [x, y, w, h] in window pixels
+  /// from the top left.
+  virtual glm::vec4 windowRect(Engine& engine, const RectTransform::Rect& rect) const = 0;
 };
 
 }  // namespace kb

@@ -35,6 +35,7 @@ std::string SdlInput::keyName(SDL_Keycode key) {
   switch (key) {
     case SDLK_SPACE: return "Space";
     case SDLK_ESCAPE: return "Escape";
+    case SDLK_AC_BACK: return "Back";  // Android's back key
     case SDLK_RETURN: return "Return";
     case SDLK_BACKSPACE: return "Backspace";
     case SDLK_TAB: return "Tab";
@@ -156,6 +157,8 @@ SdlInput::Frame SdlInput::poll(Engine& engine, const UiLayout& layout, const Scr
         const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) engine.input().setKey("Space", down);
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) engine.input().setKey("Escape", down);
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_X) engine.input().setKey("GamepadX", down);
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) engine.input().setKey("GamepadStart", down);
         break;
       }
       default: break;

@@ -66,16 +66,29 @@ class WindowFrontend : public Frontend {
 
   bool beginFrame(Engine& engine) override {
     if (done_ || !renderer_) return false;
-    frameTime_ = engine.time();
+    frameTime_ = engine.unscaledTime();
     const glm::ivec2 drawable = window_->drawableSize();
-    const glm::ivec2 units = window_->windowSize();
-    const float ratio = units.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(units.x) : 1.f;
-    const ScreenPlacement placement = ScreenPlacement::fit(drawable, screenSize(engine.device()));
-    SdlInput::Frame f = input_.poll(engine, layout_, placement, drawable, ratio, engine.deltaTime());
+    SdlInput::Frame f = input_.poll(engine, layout_, placement(engine), drawable, pixelRatio(), engine.deltaTime());
     if (f.quit) return false;
     if (f.toggleFullscreen) window_->setFullscreen(!window_->fullscreen());
     if (f.resized || drawable != lastDrawable_) resize(engine, window_->drawableSize());
     return true;
+  }
+
+  void pointer(Engine& engine, int id, const glm::vec2& windowPoint, bool down) override {
+    const glm::ivec2 drawable = window_->drawableSize();
+    const glm::vec2 point =
+        placement(engine).toScreen(windowPoint * pixelRatio(), static_cast<float>(drawable.y));
+    down ? input_.ui().pointerDown(layout_, id, point) : input_.ui().pointerUp(layout_, id, point);
+  }
+
+  glm::vec4 windowRect(Engine& engine, const RectTransform::Rect& rect) const override {
+    const ScreenPlacement p = placement(engine);
+    const float ratio = pixelRatio();
+    const float height = static_cast<float>(window_->drawableSize().y);
+    const glm::vec2 min = p.origin + rect.min * p.scale;
+    const glm::vec2 size = rect.size * p.scale;
+    return glm::vec4(min.x, height - (min.y + size.y), size.x, size.y) / ratio;
   }
 
   void endFrame(Engine& engine) override {
@@ -108,6 +121,16 @@ class WindowFrontend : public Frontend {
   }
 
  private:
+  ScreenPlacement placement(Engine& engine) const {
+    return ScreenPlacement::fit(window_->drawableSize(), screenSize(engine.device()));
+  }
+  // Drawable pixels per window unit (above 1 on high-density displays).
+  float pixelRatio() const {
+    const glm::ivec2 drawable = window_->drawableSize();
+    const glm::ivec2 units = window_->windowSize();
+    return units.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(units.x) : 1.f;
+  }
+
   // Keeps the game's graphics quality (the render resolution's share of the display) when
   // the window changes size.
   void resize(Engine& engine, const glm::ivec2& size) {

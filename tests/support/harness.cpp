@@ -56,6 +56,7 @@ SceneHarness::SceneHarness(HarnessOptions options) : options_(std::move(options)
 }
 
 SceneHarness::~SceneHarness() {
+  ui_ = HeadlessUi();
   engine_.reset();
   if (allowProblems_) return;
   for (const auto& l : log_.lines())
@@ -67,8 +68,8 @@ bool SceneHarness::load(const std::string& scene) { return engine_->loadSceneNow
 void SceneHarness::script(const Json& actions) { script_ = Script::fromJson(actions, "test script"); }
 
 void SceneHarness::runUntil(double seconds) {
-  while (engine_->time() <= seconds + 1e-9) {
-    if (script_) script_->applyDue(*engine_, engine_->time());
+  while (engine_->unscaledTime() <= seconds + 1e-9) {
+    if (script_) script_->applyDue(*engine_, engine_->unscaledTime(), &ui_);
     engine_->runFrame(options_.frameTime);
     engine_->http().finishAll();  // as the runner does: reproducible request timing
   }
@@ -76,7 +77,7 @@ void SceneHarness::runUntil(double seconds) {
 
 void SceneHarness::runFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
-    if (script_) script_->applyDue(*engine_, engine_->time());
+    if (script_) script_->applyDue(*engine_, engine_->unscaledTime(), &ui_);
     engine_->runFrame(options_.frameTime);
     engine_->http().finishAll();
   }

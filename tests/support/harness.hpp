@@ -7,6 +7,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "runner/headless_ui.hpp"
 #include "runner/script.hpp"
 
 namespace kb::test {
@@ -64,6 +65,15 @@ class SceneHarness {
   void runFrames(int frames);
   void allowProblems() { allowProblems_ = true; }
 
+  /// A tap or a held pointer at a point of the screen (pixels from the top left), through
+  /// the UI's hit testing, as the runner's "tap" and "pointer" actions do.
+  void tap(const glm::vec2& point) {
+    ui_.pointer(*engine_, Script::kScriptPointer, point, true);
+    ui_.pointer(*engine_, Script::kScriptPointer, point, false);
+  }
+  void pointer(const glm::vec2& point, bool down) { ui_.pointer(*engine_, Script::kScriptPointer, point, down); }
+  HeadlessUi& ui() { return ui_; }
+
   /// The named object (active or not) or null.
   GameObject* object(const std::string& name) { return engine_->findAny(name); }
 
@@ -72,6 +82,7 @@ class SceneHarness {
   LogCapture log_;
   std::unique_ptr<Engine> engine_;
   std::optional<Script> script_;
+  HeadlessUi ui_;
   bool allowProblems_ = false;
 };
 

@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/render/ui_interaction.hpp"
+#include "platform/render/ui_layout.hpp"
+#include "platform/window/frontend.hpp"
+
+namespace kb {
+
+/// The UI's pointer handling without a window: a headless run's "window" is the screen
+/// itself (render-resolution pixels from the top left). A pointer event lays the UI out
+/// from the scene as it is now (texts measured as the null renderer does) and goes through
+/// the same UiInteraction as the mouse and the fingers of a window.
+class HeadlessUi : public Frontend {
+ public:
+  void attach(Engine&) override {}
+  bool beginFrame(Engine&) override { return true; }
+  void endFrame(Engine&) override {}
+  void pointer(Engine& engine, int id, const glm::vec2& windowPoint, bool down) override;
+  glm::vec4 windowRect(Engine& engine, const RectTransform::Rect& rect) const override;
+
+ private:
+  UiLayout layout_;
+  UiInteraction interaction_;
+};
+
+}  // namespace kb
