@@ -13,6 +13,7 @@ target_sources(kb_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/licin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cam_sensitivity_slider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/go_toggler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pause_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/version_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hide_in_mobile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hide_in_pc.cpp

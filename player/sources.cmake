@@ -9,4 +9,5 @@ target_sources(kb_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cam_follows_player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/face_towards.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player_controls.cpp
 )

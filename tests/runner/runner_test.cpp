@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <glm/glm.hpp>
+#include <map>
 #include <sstream>
 
 #include "platform/json.hpp"
@@ -74,6 +76,7 @@ TEST(RunnerTest, SameInputsGiveTheSameOutputByteForByte) {
 TEST(RunnerTest, ExitStatusTellsWhatWentWrong) {
   TempDir dir;
   std::ofstream(dir.file("bad.json")) << "[{\"at\": 1, \"do\": \"dance\"}]";
+  std::ofstream(dir.file("bad_tap.json")) << "[{\"at\": 1, \"do\": \"tap\", \"position\": [1, 2, 3]}]";
   struct Case {
     std::string args;
     int status;
@@ -81,6 +84,7 @@ TEST(RunnerTest, ExitStatusTellsWhatWentWrong) {
   const Case cases[] = {
       {"--scene NoSuchScene", 2},
       {"--scene RunnerWalk --seconds 1 --script " + dir.file("bad.json"), 3},
+      {"--scene RunnerWalk --seconds 1 --script " + dir.file("bad_tap.json"), 3},
       {"--scene RunnerWalk --seconds 1 --script " + testData("runner/bad_action.json").string(), 3},
       {"--scene RunnerWalk --display 12by3", 1},
       {"--scene RunnerWalk --seconds 0.1 --dump-scene /nonexistent-dir/x.json", 4},
@@ -95,6 +99,64 @@ TEST(RunnerTest, FileStoreKeepsProgressBetweenRuns) {
   TempDir dump;
   ASSERT_EQ(run("--scene RunnerNext --seconds 0" + prefs + " --dump-prefs " + dump.file("p.json")).status, 0);
   EXPECT_EQ(readJson(dump.file("p.json"))["KumbaringGame-scene"], "RunnerWalk");
+}
+
+// As an outside tester would: read where the controls are from one run's dump, then tap
+// them in a second run to pick up the key, carry and drop the crate, board the car, get
+// out and go through a door.
+TEST(RunnerTest, TapsTheControlsFoundInTheDump) {
+  TempDir dir;
+  const std::string data = testData("player_controls").string();
+  auto runStreet = [&](const Json& script, double seconds, const std::string& dumps) {
+    std::ofstream(dir.file("script.json")) << script.dump();
+    std::string cmd = std::string(KUMBARING_RUN) + " --data " + data + " --scene ControlsBoot --seconds " +
+                      std::to_string(seconds) + " --script " + dir.file("script.json") + dumps + " 2>&1";
+    Result r{0, {}};
+    FILE* pipe = popen(cmd.c_str(), "r");
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+  };
+  auto move = [](double at, float x, float z) {
+    return Json{{"at", at}, {"do", "move"}, {"object", "PlayerArmature"}, {"position", {x, -0.75, z}}};
+  };
+  auto tap = [](double at, const glm::vec2& p) { return Json{{"at", at}, {"do", "tap"}, {"position", {p.x, p.y}}}; };
+
+  Result first = runStreet(Json::array({move(2.0, -3, -4)}), 2.3, " --dump-scene " + dir.file("scene.json"));
+  ASSERT_EQ(first.status, 0) << first.out;
+  std::map<std::string, glm::vec2> centre;
+  bool handShown = false;
+  for (const Json& o : readJson(dir.file("scene.json")))
+    for (const Json& c : o["components"])
+      if (c["type"] == "RectTransform") {
+        const Json& r = c["screenRect"];
+        centre[o["name"].get<std::string>()] = {r[0].get<float>() + r[2].get<float>() / 2,
+                                                r[1].get<float>() + r[3].get<float>() / 2};
+        if (o["name"] == "InteractButton") handShown = o["activeInHierarchy"].get<bool>();
+      }
+  ASSERT_TRUE(handShown) << "the hand shows beside the key";
+  const glm::vec2 hand = centre.at("InteractButton");
+  EXPECT_GT(hand.x, 1170) << "bottom right, from the top left";
+  EXPECT_GT(hand.y, 540);
+
+  const Json script = Json::array(
+      {move(2.0, -3, -4), tap(2.2, hand),
+       Json{{"at", 2.3}, {"do", "click"}, {"object", "CloseButton"}},  // the found-it notification
+       move(2.4, -6, -6.8f), tap(2.6, hand), tap(2.8, hand),            // carry, drop
+       move(3.0, -2.2f, 0.15f), tap(3.2, hand),                         // board
+       tap(3.6, centre.at("GetOutButton")), move(4.0, -7.5f, 6), tap(4.2, hand)});
+  Result second = runStreet(script, 4.6, " --dump-prefs " + dir.file("prefs.json") + " --dump-scene " + dir.file("end.json"));
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_EQ(readJson(dir.file("prefs.json"))["KumbaringGame"], "@Angkot Key") << second.out;
+  EXPECT_NE(second.out.find("3.200 info I'm entering this car."), std::string::npos) << second.out;
+  for (const char* idle : {"2.600 info I can't pick up anything.", "2.800 info I can't pick up anything."})
+    EXPECT_EQ(second.out.find(idle), std::string::npos) << "the crate was carried and dropped\n" << second.out;
+  bool inHouse = false;
+  for (const Json& o : readJson(dir.file("end.json"))) inHouse = inHouse || o["scene"] == "TestHouse";
+  EXPECT_TRUE(inHouse) << "through the door";
 }
 
 }  // namespace

@@ -6,4 +6,5 @@ target_sources(game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/object_pickup_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/angkot_driving_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_street_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player_controls_test.cpp
 )
