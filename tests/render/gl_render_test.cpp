@@ -89,6 +89,35 @@ TEST(Runner, ScreenshotOptionWritesThePictureOfThatMoment) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// (Named Screenshot* for CI: the windowed child keeps Mesa's allocations until exit.)
+// "screenRect" of the scene dump: window pixels from the top left in a window, render
+// pixels from the top left headless. At graphics quality 3 a 960x540 window shows a 480x270
+// screen twice as large, so every rectangle is the headless one doubled.
+TEST(Runner, ScreenshotRunDumpsScreenRectanglesInWindowPixels) {
+  test::TempDir dir;
+  std::ofstream(dir.file("prefs.json")) << R"({"graphicq": 3})";
+  const std::string common = std::string(KUMBARING_RUNNER) + " --data " + test::testData("player_controls").string() +
+                             " --scene ControlsBoot --pref-init " + dir.file("prefs.json") + " --seconds 0.5";
+  auto pauseButton = [](const std::string& dump) {
+    std::ifstream in(dump);
+    for (const Json& o : Json::parse(in))
+      if (o["name"] == "PauseButton")
+        for (const Json& c : o["components"])
+          if (c["type"] == "RectTransform") return c["screenRect"].get<std::vector<float>>();
+    return std::vector<float>{};
+  };
+  const std::string windowed = common + " --window-size 960x540 --screenshot " + dir.file("shot.png") +
+                               " --at 0.5 --dump-scene " + dir.file("window.json") + " > /dev/null";
+  const std::string headless = common + " --display 960x540 --dump-scene " + dir.file("headless.json") + " > /dev/null";
+  ASSERT_EQ(std::system(windowed.c_str()), 0);
+  ASSERT_EQ(std::system(headless.c_str()), 0);
+  const std::vector<float> screen = pauseButton(dir.file("headless.json"));
+  const std::vector<float> window = pauseButton(dir.file("window.json"));
+  ASSERT_EQ(screen, (std::vector<float>{195, 30, 230, 100})) << "top right of the 480x270 screen";
+  ASSERT_EQ(window.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(window[i], screen[i] * 2) << i;
+}
+
 TEST(WindowFrontend, WithoutADisplayPlayingFallsBackToHeadless) {
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display ? display : "";
