@@ -16,8 +16,15 @@ constexpr double kTimeSlack = 1e-6;
 
 class ScopeResolver : public RefResolver {
  public:
-  explicit ScopeResolver(const std::vector<GameObject*>& roots) : roots_(roots) {}
+  /// `rootAlias`, when given, is another name of the single root (a renamed template copy).
+  explicit ScopeResolver(const std::vector<GameObject*>& roots, std::string_view rootAlias = {})
+      : roots_(roots), alias_(rootAlias) {}
   GameObject* resolve(std::string_view path) const override {
+    if (!alias_.empty() && roots_.size() == 1) {
+      if (path == alias_) return roots_[0];
+      if (path.size() > alias_.size() && path.substr(0, alias_.size()) == alias_ && path[alias_.size()] == '/')
+        if (GameObject* o = roots_[0]->findChild(path.substr(alias_.size() + 1))) return o;
+    }
     for (GameObject* r : roots_)
       if (GameObject* o = byName(r, path)) return o;
     if (path.find('/') == std::string_view::npos) return nullptr;
@@ -36,6 +43,7 @@ class ScopeResolver : public RefResolver {
     return nullptr;
   }
   const std::vector<GameObject*>& roots_;
+  std::string_view alias_;
 };
 
 }  // namespace
@@ -358,13 +366,13 @@ GameObject* Engine::build(const ObjectSpec& desc, GameObject* parent, const std:
     fields.emplace_back(created, &c);
   }
   for (const auto& child : desc.children) build(child, o, scene, fields);
-  if (desc.templateCopy) setFields(copyFields, {o});
+  if (desc.templateCopy) setFields(copyFields, {o}, desc.copyRootName);
   return o;
 }
 
 void Engine::setFields(const std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet,
-                       const std::vector<GameObject*>& scope) {
-  ScopeResolver resolver(scope);
+                       const std::vector<GameObject*>& scope, std::string_view rootAlias) {
+  ScopeResolver resolver(scope, rootAlias);
   for (const auto& [component, desc] : fieldsToSet)
     for (const auto& [field, value] : desc->fields) {
       try {

@@ -166,7 +166,7 @@ class Engine {
   GameObject* build(const ObjectSpec& desc, GameObject* parent, const std::string& scene,
                     std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet);
   void setFields(const std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet,
-                 const std::vector<GameObject*>& scope);
+                 const std::vector<GameObject*>& scope, std::string_view rootAlias = {});
   void activateNew(const std::vector<GameObject*>& newRoots);
   Component* attachComponent(GameObject& object, std::unique_ptr<Component> component, const TypeInfo& type);
   void syncComponents(GameObject& object);

@@ -83,6 +83,7 @@ ObjectSpec parseTemplateEntry(simdjson::dom::object obj, std::string_view templa
   if (!source) place.fail("template '" + std::string(templateName) + "' contains itself");
   ObjectSpec desc = *source;
   desc.templateCopy = true;
+  desc.copyRootName = source->name;
   for (auto field : obj) {
     const std::string_view key = field.key;
     Element v = field.value;
@@ -283,6 +284,7 @@ ObjectSpec parseTemplate(std::string_view text, const std::string& file, const T
   // A template whose root is itself an entry is that template under another name: its
   // references still resolve inside it, so it is no longer a separate copy.
   root.templateCopy = false;
+  root.copyRootName.clear();
   SpecContext ctx({&root}, templates);
   checkFields(root, file, "root", ctx);
   return root;

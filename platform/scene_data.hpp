@@ -27,6 +27,9 @@ struct ObjectSpec {
   /// A copy of a template placed by a template entry: its references were checked in the
   /// template's own file and resolve inside the copy.
   bool templateCopy = false;
+  /// The template root's own name, which the copy's references use even when the entry
+  /// renamed the copy.
+  std::string copyRootName;
 };
 
 /// A scene file: its name and its root objects in scene order.

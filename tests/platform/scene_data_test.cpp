@@ -89,7 +89,9 @@ TEST(SceneDataValidTest, TemplateEntriesPlaceCopiesWhoseReferencesStayInside) {
   TempDir dir;
   writeFile(dir.file("resources/Pair.json"), R"({"name": "Pair", "children": [
       {"name": "Target", "position": [0, 1, 0]},
-      {"name": "Holder", "components": [{"type": "Probe", "target": {"ref": "Target"}}]}]})");
+      {"name": "Holder", "components": [{"type": "Probe", "target": {"ref": "Target"}}]},
+      {"name": "Back", "components": [{"type": "Probe", "target": {"ref": "Pair"}}]},
+      {"name": "Path", "components": [{"type": "Probe", "target": {"ref": "Pair/Target"}}]}]})");
   writeFile(dir.file("scenes/Two.json"), R"({"objects": [
       {"name": "Target"},
       {"name": "Outside", "components": [{"type": "Probe", "target": {"ref": "Pair/Target"}}]},
@@ -111,6 +113,9 @@ TEST(SceneDataValidTest, TemplateEntriesPlaceCopiesWhoseReferencesStayInside) {
   auto targetOf = [](GameObject* copy) { return copy->findChild("Holder")->getComponent<Probe>()->target.get(); };
   EXPECT_EQ(targetOf(first), first->findChild("Target"));
   EXPECT_EQ(targetOf(second), second->findChild("Target"));
+  // The template's references by its root's name still find the renamed copy's root.
+  EXPECT_EQ(second->findChild("Back")->getComponent<Probe>()->target.get(), second);
+  EXPECT_EQ(second->findChild("Path")->getComponent<Probe>()->target.get(), second->findChild("Target"));
   EXPECT_EQ(roots[1]->getComponent<Probe>()->target.get(), first->findChild("Target"))
       << "the scene may reference into a copy";
 }
