@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,16 @@ class Device {
   /// Sets the size of the render target; the picture is scaled to the display.
   void setResolution(int width, int height, bool fullscreen);
 
+  /// Opens a link in the system's browser, for every caller of the game. Only web links
+  /// ("http://" or "https://" and a host, no spaces or control characters) are opened;
+  /// anything else is refused with a warning and not recorded. Headless runs record the
+  /// links; a window backend hands them to its opener as well.
   void openUrl(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return urls_; }
+  /// What opens a link on this platform (the desktop's browser); none headless.
+  void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+  /// True for the links openUrl passes on.
+  static bool isWebLink(const std::string& url);
   void quit();
   bool quitRequested() const { return quit_; }
 
@@ -43,6 +52,7 @@ class Device {
   bool editor_ = false;
   std::string version_ = "1.0";
   std::vector<std::string> urls_;
+  std::function<void(const std::string&)> opener_;
 };
 
 }  // namespace kb

@@ -18,3 +18,12 @@ float Random::value() {
 }
 
 }  // namespace kb
+
+namespace kb {
+
+std::uint64_t Random::systemSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace kb

@@ -14,6 +14,9 @@ class Random {
   int range(int low, int high);
   /// A float in [0, 1).
   float value();
+  /// A seed drawn from the operating system's entropy source, different on every call:
+  /// for play, where every installation must make its own random choices (its player id).
+  static std::uint64_t systemSeed();
 
  private:
   std::mt19937_64 engine_;

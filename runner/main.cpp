@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/json.hpp"
+#include "platform/random.hpp"
 #include "platform/resources.hpp"
 #include "platform/window/window_frontend.hpp"
 #include "runner/runner.hpp"
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
       }
     }
     if (o.prefsPath.empty()) o.prefsPath = defaultPrefsPath();
+    // Each installation draws its own player id and names: a fixed seed would give every
+    // player the same id on the shared leaderboard.
+    if (app.count("--seed") == 0) o.seed = kb::Random::systemSeed();
     o.realtime = true;
     if (app.count("--seconds") == 0) o.seconds = 60;
   }

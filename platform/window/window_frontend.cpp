@@ -1,5 +1,7 @@
 #include "platform/window/window_frontend.hpp"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -54,6 +56,10 @@ class WindowFrontend : public Frontend {
   void attach(Engine& engine) override {
     const glm::ivec2 size = window_->drawableSize();
     engine.device().setDisplay(size.x, size.y);
+    // The device checks every link first (web links only); the browser gets what passes.
+    engine.device().setUrlOpener([](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) != 0) Log::warning(std::string("cannot open the browser: ") + SDL_GetError());
+    });
     if (options_.audio) {
       std::string error;
       if (auto audio = SdlAudioOutput::open(engine.resources(), &error))
