@@ -73,6 +73,17 @@ const GlTextCache::Entry* GlTextCache::get(const std::string& text, int pixelSiz
   if (!rgba) return nullptr;
   Entry e;
   e.size = {rgba->w, rgba->h};
+  int left = rgba->w, right = -1;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      if (row[x * 4 + 3] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  }
+  e.inkLeft = right >= left ? left : 0;
+  e.inkWidth = right >= left ? right - left + 1 : 0;
   e.lastUsed = frame_;
   glGenTextures(1, &e.texture);
   glBindTexture(GL_TEXTURE_2D, e.texture);

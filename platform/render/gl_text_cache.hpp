@@ -17,6 +17,10 @@ class GlTextCache {
   struct Entry {
     GLuint texture = 0;
     glm::ivec2 size{0};  // pixels
+    /// Columns that hold glyphs: a wrapped text's texture is as wide as its wrap width,
+    /// its letters may not be.
+    int inkLeft = 0;
+    int inkWidth = 0;
     std::uint64_t lastUsed = 0;
   };
 

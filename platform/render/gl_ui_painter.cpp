@@ -76,21 +76,33 @@ bool GlUiPainter::init(std::string* error) {
 glm::vec2 GlUiPainter::measure(const std::string& s, float pixelSize, float wrapWidth) {
   const float k = placement_.scale > 0 ? placement_.scale : 1;
   const auto* e = texts_.get(s, static_cast<int>(std::lround(pixelSize * k)), static_cast<int>(std::lround(wrapWidth * k)));
-  return e ? glm::vec2(e->size) / k : glm::vec2(0);
+  return e ? glm::vec2(static_cast<float>(e->inkWidth), static_cast<float>(e->size.y)) / k : glm::vec2(0);
 }
 
 void GlUiPainter::quad(const RectTransform::Rect& r, const glm::vec4& color, GLuint texture, bool flipV) {
   if (color.a <= 0 || r.size.x <= 0 || r.size.y <= 0) return;
+  // Cut to the clip, moving the texture coordinates with the edges.
+  const glm::vec2 lo = glm::max(r.min, clip_.min), hi = glm::min(r.max(), clip_.max());
+  if (hi.x <= lo.x || hi.y <= lo.y) return;
+  const glm::vec2 t0 = (lo - r.min) / r.size, t1 = (hi - r.min) / r.size;
   if (texture != texture_) {
     flush();
     texture_ = texture;
   }
-  const glm::vec2 a = placement_.origin + r.min * placement_.scale;
-  const glm::vec2 b = placement_.origin + r.max() * placement_.scale;
-  const float v0 = flipV ? 1.f : 0.f, v1 = flipV ? 0.f : 1.f;
-  const UiVertex q[6] = {{{a.x, a.y}, {0, v0}, color}, {{b.x, a.y}, {1, v0}, color}, {{b.x, b.y}, {1, v1}, color},
-                         {{a.x, a.y}, {0, v0}, color}, {{b.x, b.y}, {1, v1}, color}, {{a.x, b.y}, {0, v1}, color}};
+  const glm::vec2 a = placement_.origin + lo * placement_.scale;
+  const glm::vec2 b = placement_.origin + hi * placement_.scale;
+  const float u0 = t0.x, u1 = t1.x;
+  const float v0 = flipV ? 1.f - t0.y : t0.y, v1 = flipV ? 1.f - t1.y : t1.y;
+  const UiVertex q[6] = {{{a.x, a.y}, {u0, v0}, color}, {{b.x, a.y}, {u1, v0}, color}, {{b.x, b.y}, {u1, v1}, color},
+                         {{a.x, a.y}, {u0, v0}, color}, {{b.x, b.y}, {u1, v1}, color}, {{a.x, b.y}, {u0, v1}, color}};
   vertices_.insert(vertices_.end(), std::begin(q), std::end(q));
+}
+
+void GlUiPainter::frame(const RectTransform::Rect& r, float t, const glm::vec4& color) {
+  quad({r.min, {r.size.x, t}}, color, textures_.white());
+  quad({{r.min.x, r.max().y - t}, {r.size.x, t}}, color, textures_.white());
+  quad({r.min, {t, r.size.y}}, color, textures_.white());
+  quad({{r.max().x - t, r.min.y}, {t, r.size.y}}, color, textures_.white());
 }
 
 void GlUiPainter::text(const std::string& s, float pixelSize, const RectTransform::Rect& box, const glm::vec4& color,
@@ -136,11 +148,13 @@ int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ive
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   texture_ = textures_.white();
 
-  const float unit = layout.screenSize().y / UiLayout::kReferenceHeight;
   for (const UiElement& e : layout.elements()) {
     if (!e.object.alive()) continue;
     const RectTransform::Rect& r = e.rect;
+    clip_ = e.clip;
+    const float unit = e.scale;
     const bool hovered = look.hovered == e.object, pressed = look.pressed == e.object;
+    const bool selected = look.selected == e.object;
 
     glm::vec4 panel(0);
     GLuint panelTexture = textures_.white();
@@ -158,14 +172,11 @@ int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ive
       else if (hovered) panel = lighten(panel, 0.15f);
     }
     quad(r, panel, panelTexture);
-    if (e.button && e.button->interactable && hovered) {
-      // A thin light frame shows which button the pointer is on, whatever its colour.
-      const float t = std::max(1.f, 2 * unit);
-      const glm::vec4 frame(1, 1, 1, 0.55f);
-      quad({r.min, {r.size.x, t}}, frame, textures_.white());
-      quad({{r.min.x, r.max().y - t}, {r.size.x, t}}, frame, textures_.white());
-      quad({r.min, {t, r.size.y}}, frame, textures_.white());
-      quad({{r.max().x - t, r.min.y}, {t, r.size.y}}, frame, textures_.white());
+    if ((e.button && e.button->interactable && hovered) || selected) {
+      // A light frame shows which control the pointer is on, whatever its colour; a
+      // thicker, brighter one the control the keyboard or a controller selected.
+      const float t = std::max(1.f, (selected ? 4.f : 2.f) * unit);
+      frame(r, t, selected ? glm::vec4(1, 0.85f, 0.35f, 0.95f) : glm::vec4(1, 1, 1, 0.55f));
     }
 
     if (const Slider* s = e.slider) {
@@ -198,7 +209,14 @@ int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ive
       }
     }
 
-    if (e.text) text(e.text->text, e.fontPixels, r, e.text->color, true);
+    if (const Text* t = e.text) {
+      if (t->shadowColor.a > 0 && t->color.a > 0) {
+        RectTransform::Rect shadowBox = r;
+        shadowBox.min += t->shadowDistance * unit;
+        text(t->text, e.fontPixels, shadowBox, {glm::vec3(t->shadowColor), t->shadowColor.a * t->color.a}, true);
+      }
+      text(t->text, e.fontPixels, r, t->color, true);
+    }
   }
   flush();
   glBindVertexArray(0);

@@ -37,6 +37,7 @@ class GlUiPainter {
     glm::vec4 color;
   };
   void quad(const RectTransform::Rect& screenRect, const glm::vec4& color, GLuint texture, bool flipV = false);
+  void frame(const RectTransform::Rect& r, float thickness, const glm::vec4& color);
   void text(const std::string& s, float pixelSize, const RectTransform::Rect& box, const glm::vec4& color,
             bool centred, glm::vec2* endPoint = nullptr);
   void flush();
@@ -49,6 +50,8 @@ class GlUiPainter {
   GLuint vbo_ = 0;
   GLint projection_ = -1;
   ScreenPlacement placement_;
+  /// Screen rectangle that quads are cut to (the element's clip).
+  RectTransform::Rect clip_;
   std::vector<UiVertex> vertices_;
   GLuint texture_ = 0;
   int drawCalls_ = 0;

@@ -12,10 +12,12 @@ class Engine;
 class Resources;
 
 /// How the UI shows the pointer's state: the control under the mouse, the one held down,
-/// and the text field that has the keyboard (with its caret shown or hidden this frame).
+/// the one the keyboard or a controller selected, and the text field that has the keyboard
+/// (with its caret shown or hidden this frame).
 struct UiLook {
   ObjectRef hovered;
   ObjectRef pressed;
+  ObjectRef selected;
   ObjectRef focused;
   bool caretVisible = true;
 };

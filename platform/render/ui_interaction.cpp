@@ -1,11 +1,13 @@
 #include "platform/render/ui_interaction.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/hold_key.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/touch_controls.hpp"
 
@@ -37,8 +39,15 @@ T* live(const ObjectRef& ref) {
 void UiInteraction::pointerDown(const UiLayout& layout, int pointer, const glm::vec2& point) {
   Pointer p;
   p.last = point;
-  const int control = layout.controlFor(layout.hit(point));
+  p.origin = point;
   const int hitAny = layout.hit(point);
+  const int control = layout.controlFor(hitAny);
+  selected_ = {};
+  p.scale = hitAny >= 0 ? layout.elements()[static_cast<std::size_t>(hitAny)].scale : layout.scale();
+  if (const int scroll = layout.scrollFor(hitAny); scroll >= 0) {
+    p.scroll = layout.elements()[static_cast<std::size_t>(scroll)].object;
+    p.scale = layout.elements()[static_cast<std::size_t>(scroll)].scale;
+  }
   if (control >= 0) {
     const UiElement& e = layout.elements()[static_cast<std::size_t>(control)];
     p.target = e.object;
@@ -56,10 +65,11 @@ void UiInteraction::pointerDown(const UiLayout& layout, int pointer, const glm::
   follow(pointers_[pointer], point);
 }
 
-void UiInteraction::lookDown(int pointer, const glm::vec2& point) {
+void UiInteraction::lookDown(const UiLayout& layout, int pointer, const glm::vec2& point) {
   Pointer p;
   p.grab = Grab::Look;
   p.last = point;
+  p.scale = layout.scale();
   pointers_[pointer] = p;
 }
 
@@ -75,7 +85,18 @@ void UiInteraction::pointerMove(const UiLayout& layout, int pointer, const glm::
 void UiInteraction::follow(Pointer& p, const glm::vec2& point) {
   const glm::vec2 delta = point - p.last;
   p.last = point;
+  // A press in a list that travels becomes a drag of the list, unless it holds a control
+  // that follows the pointer itself.
+  if (p.scroll.alive() && (p.grab == Grab::None || p.grab == Grab::Button) &&
+      glm::length(point - p.origin) > kDragUnits * p.scale) {
+    p.grab = Grab::Scroll;
+    if (ScrollRect* s = live<ScrollRect>(p.scroll)) s->scrollBy((point - p.origin) / p.scale);
+    return;
+  }
   switch (p.grab) {
+    case Grab::Scroll:
+      if (ScrollRect* s = live<ScrollRect>(p.scroll)) s->scrollBy(delta / p.scale);
+      break;
     case Grab::Slider:
       if (Slider* s = live<Slider>(p.target)) {
         float t = p.rect.size.x > 0 ? std::clamp((point.x - p.rect.min.x) / p.rect.size.x, 0.f, 1.f) : 0.f;
@@ -90,7 +111,7 @@ void UiInteraction::follow(Pointer& p, const glm::vec2& point) {
       break;
     }
     case Grab::Pad:
-    case Grab::Look: drag_ += delta; break;
+    case Grab::Look: drag_ += delta / p.scale; break;
     default: break;
   }
 }
@@ -101,7 +122,8 @@ void UiInteraction::pointerUp(const UiLayout& layout, int pointer, const glm::ve
   Pointer p = it->second;
   follow(p, point);
   pointers_.erase(it);
-  if (p.grab == Grab::Button)
+  // A held key is let go however the press ended (also when it became a list drag).
+  if (p.grab == Grab::Button || p.grab == Grab::Scroll)
     if (GameObject* o = p.target.get())
       if (HoldKey* k = o->getComponent<HoldKey>()) k->Release();
   if (p.grab == Grab::Button && inside(p.rect, point)) {
@@ -115,6 +137,80 @@ void UiInteraction::pointerUp(const UiLayout& layout, int pointer, const glm::ve
 void UiInteraction::hover(const UiLayout& layout, const glm::vec2& point) {
   const int control = layout.controlFor(layout.hit(point));
   hovered_ = control >= 0 ? layout.elements()[static_cast<std::size_t>(control)].object : ObjectRef();
+}
+
+void UiInteraction::wheel(const UiLayout& layout, const glm::vec2& point, float notches) {
+  const int at = layout.scrollFor(layout.hit(point));
+  if (at < 0) return;
+  if (ScrollRect* s = live<ScrollRect>(layout.elements()[static_cast<std::size_t>(at)].object))
+    s->scrollBy({0, -notches * s->scrollSensitivity});
+}
+
+bool UiInteraction::selectable(const UiElement& e) {
+  if (!e.object.alive()) return false;
+  if (e.button) return e.button->interactable && e.button->isActiveAndEnabled();
+  return e.slider && e.slider->isActiveAndEnabled();
+}
+
+bool UiInteraction::uncovered(const UiLayout& layout, int element) {
+  const UiElement& e = layout.elements()[static_cast<std::size_t>(element)];
+  const glm::vec2 centre = e.rect.min + e.rect.size * 0.5f;
+  return inside(e.clip, centre) && layout.controlFor(layout.hit(centre)) == element;
+}
+
+bool UiInteraction::navigate(const UiLayout& layout, const glm::vec2& direction) {
+  const auto& elements = layout.elements();
+  const int from = layout.find(selected_);
+  const bool fromValid = from >= 0 && selectable(elements[static_cast<std::size_t>(from)]) && uncovered(layout, from);
+  if (fromValid && elements[static_cast<std::size_t>(from)].slider && direction.x != 0 && direction.y == 0) {
+    Slider* s = elements[static_cast<std::size_t>(from)].slider;
+    const float step = s->wholeNumbers ? 1.f : (s->maxValue - s->minValue) / 10.f;
+    s->setValue(s->value() + (direction.x > 0 ? step : -step));
+    return true;
+  }
+  const glm::vec2 here =
+      fromValid ? elements[static_cast<std::size_t>(from)].rect.min + elements[static_cast<std::size_t>(from)].rect.size * 0.5f
+                : glm::vec2(0);
+  const glm::vec2 dir = glm::length(direction) > 0 ? glm::normalize(direction) : glm::vec2(0, -1);
+  int best = -1;
+  float bestScore = 0;
+  for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
+    const UiElement& e = elements[static_cast<std::size_t>(i)];
+    if (i == from || !selectable(e) || !uncovered(layout, i)) continue;
+    const glm::vec2 centre = e.rect.min + e.rect.size * 0.5f;
+    float score;
+    if (fromValid) {
+      const glm::vec2 d = centre - here;
+      const float along = glm::dot(d, dir);
+      if (along <= 0.5f) continue;
+      // Straight ahead first; sideways distance counts double.
+      score = along + 2 * std::fabs(d.x * dir.y - d.y * dir.x);
+    } else {
+      score = -centre.y * 4096 + centre.x;  // topmost, then leftmost
+    }
+    if (best < 0 || score < bestScore) {
+      best = i;
+      bestScore = score;
+    }
+  }
+  if (best >= 0) selected_ = elements[static_cast<std::size_t>(best)].object;
+  else if (!fromValid) selected_ = {};
+  return best >= 0 || fromValid;
+}
+
+bool UiInteraction::pressSelected(const UiLayout& layout) {
+  const int at = layout.find(selected_);
+  if (at < 0 || !layout.elements()[static_cast<std::size_t>(at)].button || !uncovered(layout, at)) return false;
+  return layout.elements()[static_cast<std::size_t>(at)].button->click();
+}
+
+bool UiInteraction::cancel(const UiLayout& layout) {
+  const auto& elements = layout.elements();
+  for (int i = static_cast<int>(elements.size()) - 1; i >= 0; --i) {
+    const UiElement& e = elements[static_cast<std::size_t>(i)];
+    if (e.button && e.button->cancel && selectable(e) && uncovered(layout, i)) return e.button->click();
+  }
+  return false;
 }
 
 ObjectRef UiInteraction::pressed() const {

@@ -5,9 +5,11 @@
 
 #include "platform/engine.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas_scaler.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/screen.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/touch_controls.hpp"
@@ -25,6 +27,11 @@ T* enabledComponent(const GameObject& o) {
   return c && c->enabled() ? c : nullptr;
 }
 
+RectTransform::Rect intersect(const RectTransform::Rect& a, const RectTransform::Rect& b) {
+  const glm::vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max(), b.max());
+  return {lo, glm::max(hi - lo, glm::vec2(0))};
+}
+
 }  // namespace
 
 glm::vec2 approximateTextSize(const std::string& text, float px, float wrap) {
@@ -34,17 +41,20 @@ glm::vec2 approximateTextSize(const std::string& text, float px, float wrap) {
   return glm::vec2(wrap > 0 ? std::min(width, wrap) : width, lines * px * 1.17f);
 }
 
+bool UiElement::catchesPointer() const { return control() || scroll || (image && image->raycastTarget); }
+
 void UiLayout::build(Engine& engine, const TextMeasure& measure) {
   elements_.clear();
   screen_ = kb::screenSize(engine.device());
-  scale_ = screen_.y / kReferenceHeight;
   measure_ = &measure;
   const RectTransform::Rect whole{{0, 0}, screen_};
-  for (GameObject* root : engine.roots()) walk(*root, -1, whole);
+  scale_ = CanvasScaler::factor(screen_, CanvasScaler::kDefaultReference, CanvasScaler::kDefaultMatch);
+  for (GameObject* root : engine.roots()) walk(*root, -1, whole, scale_, whole);
   measure_ = nullptr;
 }
 
-void UiLayout::walk(GameObject& object, int parent, const RectTransform::Rect& parentRect) {
+void UiLayout::walk(GameObject& object, int parent, const RectTransform::Rect& parentRect, float scale,
+                    const RectTransform::Rect& clip) {
   if (!object.activeInHierarchy()) return;
   UiElement e;
   e.object = object.ref();
@@ -55,45 +65,64 @@ void UiLayout::walk(GameObject& object, int parent, const RectTransform::Rect& p
   e.field = enabledComponent<InputField>(object);
   e.pad = enabledComponent<TouchPad>(object);
   e.stick = enabledComponent<Joystick>(object);
+  e.scroll = enabledComponent<ScrollRect>(object);
+  if (const CanvasScaler* scaler = enabledComponent<CanvasScaler>(object)) scale = scaler->factor(screen_);
   const RectTransform* rt = object.getComponent<RectTransform>();
-  const bool ui = rt || e.image || e.text || e.control();
+  const bool ui = rt || e.image || e.text || e.control() || e.scroll;
   int self = parent;
   RectTransform::Rect rect = parentRect;
+  RectTransform::Rect childClip = clip;
   if (ui) {
-    float units = scale_;
     if (rt) {
       rect = rt->screenRect();
-      units = 1;
     } else {
-      const glm::vec2 offset = glm::vec2(object.transform().localPosition()) * scale_;
+      const glm::vec2 offset = glm::vec2(object.transform().localPosition()) * scale;
       const glm::vec2 centre = parentRect.min + parentRect.size * 0.5f + offset;
       glm::vec2 size = parentRect.size;
-      if (e.button) size = kButtonSize * scale_;
-      else if (e.slider) size = kSliderSize * scale_;
-      else if (e.field) size = kFieldSize * scale_;
-      else if (e.stick) size = kJoystickSize * scale_;
+      if (e.button) size = kButtonSize * scale;
+      else if (e.slider) size = kSliderSize * scale;
+      else if (e.field) size = kFieldSize * scale;
+      else if (e.stick) size = kJoystickSize * scale;
       rect = {centre - size * 0.5f, size};
     }
     e.rect = rect;
+    e.scale = scale;
+    e.clip = clip;
     if (const Text* t = e.text) {
-      e.fontPixels = static_cast<float>(t->fontSize) * units;
+      e.fontPixels = static_cast<float>(t->fontSize) * scale;
       glm::vec2 extent = (*measure_)(t->text, e.fontPixels, rect.size.x);
       e.textBounds = {rect.min + (rect.size - extent) * 0.5f, extent};
     }
+    if (e.scroll) childClip = intersect(clip, rect);
     self = static_cast<int>(elements_.size());
     e.parent = parent;
     elements_.push_back(e);
   }
-  for (GameObject* child : object.children()) walk(*child, self, rect);
+  for (GameObject* child : object.children()) walk(*child, self, rect, scale, childClip);
 }
 
 int UiLayout::hit(const glm::vec2& point) const {
   for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
     const UiElement& e = elements_[static_cast<std::size_t>(i)];
-    if (!e.object.alive()) continue;
-    if ((e.control() || e.image) && inside(e.rect, point)) return i;
-    if (e.text && !e.text->text.empty() && inside(e.textBounds, point)) return i;
+    if (!e.object.alive() || !e.catchesPointer()) continue;
+    if (inside(e.rect, point) && inside(e.clip, point)) return i;
   }
+  return -1;
+}
+
+int UiLayout::scrollFor(int element) const {
+  while (element >= 0) {
+    const UiElement& e = elements_[static_cast<std::size_t>(element)];
+    if (e.scroll) return element;
+    element = e.parent;
+  }
+  return -1;
+}
+
+int UiLayout::find(const ObjectRef& object) const {
+  if (!object.alive()) return -1;
+  for (std::size_t i = 0; i < elements_.size(); ++i)
+    if (elements_[i].object == object) return static_cast<int>(i);
   return -1;
 }
 

@@ -15,12 +15,14 @@ class Button;
 class Image;
 class InputField;
 class Joystick;
+class ScrollRect;
 class Slider;
 class Text;
 class TouchPad;
 
 /// Size of a text as drawn: (width, height) in the units of `pixelSize`, wrapped at
-/// `wrapWidth` (0 = no wrapping).
+/// `wrapWidth` (0 = no wrapping). The width is that of the widest line's glyphs, never the
+/// wrap width itself.
 using TextMeasure = std::function<glm::vec2(const std::string& text, float pixelSize, float wrapWidth)>;
 
 /// A text's size as DejaVu Sans would roughly draw it, for layouts without a font (the
@@ -40,13 +42,22 @@ struct UiElement {
   InputField* field = nullptr;
   TouchPad* pad = nullptr;
   Joystick* stick = nullptr;
+  ScrollRect* scroll = nullptr;
+  /// Screen pixels per UI unit here (CanvasScaler).
+  float scale = 1;
   /// Text size in screen pixels, and where the text's lines lie (centred in the rect).
   float fontPixels = 0;
   RectTransform::Rect textBounds;
+  /// Only this part of the screen shows the element and takes its pointer (scroll views
+  /// clip their lists); the whole screen otherwise.
+  RectTransform::Rect clip;
   /// Nearest UI ancestor element, or -1.
   int parent = -1;
 
   bool control() const { return button || slider || field || pad || stick; }
+  /// Takes a pointer where it lies: controls, images (unless they opt out) and scroll
+  /// views. Text labels never do.
+  bool catchesPointer() const;
 };
 
 /// Places the UI objects of the scene on the screen, in drawing order (scene order, parents
@@ -54,9 +65,10 @@ struct UiElement {
 /// RectTransform or a UI component (Text, Image, Button, Slider, InputField, TouchPad,
 /// Joystick). Objects with a RectTransform are placed by it. Without one, an object takes
 /// its parent's rectangle (the whole screen at the top) moved by its local position, and a
-/// control (Button, Slider, InputField, Joystick) gets a default size centred there; these
-/// positions, sizes and font sizes are in units of a screen 1080 pixels high
-/// (kReferenceHeight), scaled to the real screen.
+/// control (Button, Slider, InputField, Joystick) gets a default size centred there. All
+/// positions, sizes and font sizes are UI units (see CanvasScaler; by default a screen
+/// 1080 units high), so the layer keeps its proportions at every window size and render
+/// resolution.
 class UiLayout {
  public:
   static constexpr float kReferenceHeight = 1080;
@@ -69,15 +81,22 @@ class UiLayout {
   void build(Engine& engine, const TextMeasure& measure);
   const std::vector<UiElement>& elements() const { return elements_; }
   glm::vec2 screenSize() const { return screen_; }
+  /// Screen pixels per UI unit where no CanvasScaler says otherwise.
+  float scale() const { return scale_; }
 
-  /// The topmost element under a screen point that takes pointer input: a control, an
-  /// image, or the lines of a text. -1 when the point hits no UI.
+  /// The topmost element under a screen point that takes pointer input (catchesPointer,
+  /// within its clip). -1 when the point hits no UI.
   int hit(const glm::vec2& point) const;
   /// The element itself or its nearest ancestor that is a control; -1 when none.
   int controlFor(int element) const;
+  /// The element itself or its nearest ancestor with a ScrollRect; -1 when none.
+  int scrollFor(int element) const;
+  /// The element of a live object, or -1.
+  int find(const ObjectRef& object) const;
 
  private:
-  void walk(GameObject& object, int parent, const RectTransform::Rect& parentRect);
+  void walk(GameObject& object, int parent, const RectTransform::Rect& parentRect, float scale,
+            const RectTransform::Rect& clip);
 
   std::vector<UiElement> elements_;
   glm::vec2 screen_{0};

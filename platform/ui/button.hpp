@@ -4,7 +4,9 @@
 namespace kb {
 
 /// A button of the UI model. A click raises `onClick` when the button is interactable and
-/// active and enabled; a click on a hidden or disabled button does nothing.
+/// active and enabled; a click on a hidden or disabled button does nothing. A `cancel`
+/// button (close, back, continue) is also clicked by Escape, a controller's B and the
+/// phone's back key while it is on screen and not covered.
 class Button : public Component {
  public:
   static void describe(TypeBuilder<Button>& t);
@@ -13,6 +15,7 @@ class Button : public Component {
   void Click() { click(); }
   SceneEvent onClick;
   bool interactable = true;
+  bool cancel = false;
 };
 
 }  // namespace kb

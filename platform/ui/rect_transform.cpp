@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/ui/canvas_scaler.hpp"
 #include "platform/ui/screen.hpp"
 
 namespace kb {
@@ -25,13 +26,16 @@ RectTransform::Rect RectTransform::layout(glm::vec2* pivotPoint) const {
   const Rect parent = parentRect();
   const glm::vec2 boxMin = parent.min + parent.size * anchorMin;
   const glm::vec2 boxSize = parent.size * (anchorMax - anchorMin);
-  const glm::vec2 pivotAt = boxMin + boxSize * pivot + anchoredPosition;
-  const glm::vec2 size = boxSize + sizeDelta;
+  const float k = CanvasScaler::factorFor(gameObject());
+  const glm::vec2 pivotAt = boxMin + boxSize * pivot + anchoredPosition * k;
+  const glm::vec2 size = boxSize + sizeDelta * k;
   if (pivotPoint) *pivotPoint = pivotAt;
   return Rect{pivotAt - size * pivot, size};
 }
 
 RectTransform::Rect RectTransform::screenRect() const { return layout(nullptr); }
+
+float RectTransform::uiScale() const { return CanvasScaler::factorFor(gameObject()); }
 
 glm::vec2 RectTransform::pivotScreenPoint() const {
   glm::vec2 p;
@@ -40,7 +44,7 @@ glm::vec2 RectTransform::pivotScreenPoint() const {
 }
 
 bool RectTransform::screenPointToLocalPoint(const glm::vec2& screenPoint, glm::vec2& localPoint) const {
-  localPoint = screenPoint - pivotScreenPoint();
+  localPoint = (screenPoint - pivotScreenPoint()) / uiScale();
   return true;
 }
 

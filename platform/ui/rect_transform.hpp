@@ -10,8 +10,10 @@ namespace kb {
 /// laid out in its parent's rectangle, or in the whole screen when the parent object has
 /// no RectTransform (the root of a layer):
 ///   anchor box  = the parent rectangle spanned from anchorMin to anchorMax (fractions);
-///   size        = anchor box size + sizeDelta;
-///   pivot point = the point at `pivot` of the anchor box + anchoredPosition.
+///   size        = anchor box size + sizeDelta * k;
+///   pivot point = the point at `pivot` of the anchor box + anchoredPosition * k;
+/// where k is the UI scale (CanvasScaler::factorFor): sizeDelta and anchoredPosition are UI
+/// units, so the rectangle keeps its share of the screen at every screen size.
 /// Rotation and scale of the object's Transform do not apply to the layer.
 class RectTransform : public Component {
  public:
@@ -26,7 +28,7 @@ class RectTransform : public Component {
 
   glm::vec2 anchorMin{0.5f, 0.5f};
   glm::vec2 anchorMax{0.5f, 0.5f};
-  /// Offset of the pivot from the anchors' reference point, in pixels.
+  /// Offset of the pivot from the anchors' reference point, in UI units.
   glm::vec2 anchoredPosition{0};
   glm::vec2 sizeDelta{100, 100};
   /// The point of the rectangle its position refers to, as fractions of its size.
@@ -36,7 +38,10 @@ class RectTransform : public Component {
   Rect screenRect() const;
   /// The pivot's screen point: the origin of the rectangle's local points.
   glm::vec2 pivotScreenPoint() const;
-  /// Converts a screen point to a local point of this rectangle (relative to its pivot).
+  /// Screen pixels per UI unit for this rectangle.
+  float uiScale() const;
+  /// Converts a screen point to a local point of this rectangle (relative to its pivot, in
+  /// UI units, as anchoredPosition is given).
   /// On an overlay layer every point converts, so it returns true; points outside the
   /// rectangle convert too and are not clamped.
   bool screenPointToLocalPoint(const glm::vec2& screenPoint, glm::vec2& localPoint) const;

@@ -26,13 +26,22 @@ KB_COMPONENT(Animator);
 KB_COMPONENT(HoldKey);
 
 void Text::describe(TypeBuilder<Text>& t) {
-  t.field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+  t.field("text", &Text::text)
+      .field("color", &Text::color)
+      .field("fontSize", &Text::fontSize)
+      .field("shadowColor", &Text::shadowColor)
+      .field("shadowDistance", &Text::shadowDistance);
 }
 
-void Image::describe(TypeBuilder<Image>& t) { t.field("sprite", &Image::sprite).field("color", &Image::color); }
+void Image::describe(TypeBuilder<Image>& t) {
+  t.field("sprite", &Image::sprite).field("color", &Image::color).field("raycastTarget", &Image::raycastTarget);
+}
 
 void Button::describe(TypeBuilder<Button>& t) {
-  t.field("onClick", &Button::onClick).field("interactable", &Button::interactable).method("Click", &Button::Click);
+  t.field("onClick", &Button::onClick)
+      .field("interactable", &Button::interactable)
+      .field("cancel", &Button::cancel)
+      .method("Click", &Button::Click);
 }
 
 void HoldKey::describe(TypeBuilder<HoldKey>& t) {

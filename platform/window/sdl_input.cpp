@@ -12,6 +12,36 @@ constexpr int kMousePointer = 0;
 
 float strongest(float a, float b) { return std::fabs(a) >= std::fabs(b) ? a : b; }
 
+// Arrow keys and the d-pad move the menu selection once something is selected, while the
+// game clock stands (a pause menu), and always where no on-screen stick or pad shows (in
+// play they walk).
+bool navigating(const Engine& engine, const UiLayout& layout, const UiInteraction& ui) {
+  if (ui.selected().alive() || engine.timeScale() == 0) return true;
+  for (const UiElement& e : layout.elements())
+    if (e.object.alive() && (e.stick || e.pad)) return false;
+  return true;
+}
+
+bool arrow(SDL_Keycode key, glm::vec2& direction) {
+  switch (key) {
+    case SDLK_UP: direction = {0, 1}; return true;
+    case SDLK_DOWN: direction = {0, -1}; return true;
+    case SDLK_LEFT: direction = {-1, 0}; return true;
+    case SDLK_RIGHT: direction = {1, 0}; return true;
+    default: return false;
+  }
+}
+
+bool dpad(Uint8 button, glm::vec2& direction) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: direction = {0, 1}; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: direction = {0, -1}; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: direction = {-1, 0}; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: direction = {1, 0}; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 SdlInput::SdlInput() {
@@ -106,8 +136,16 @@ SdlInput::Frame SdlInput::poll(Engine& engine, const UiLayout& layout, const Scr
           if (down && (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER)) ui_.submit();
           break;
         }
+        const SDL_Keycode sym = ev.key.keysym.sym;
+        glm::vec2 direction;
+        if (down && arrow(sym, direction) && navigating(engine, layout, ui_)) ui_.navigate(layout, direction);
+        if (down && sym == SDLK_TAB && !ev.key.repeat) ui_.navigate(layout, {0, -1});
         if (ev.key.repeat) break;
-        const std::string name = keyName(ev.key.keysym.sym);
+        // Enter on a selected button and Escape (or back) on a cancel button are taken by
+        // the menu; otherwise the game sees them.
+        if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && ui_.pressSelected(layout)) break;
+        if (down && (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) && ui_.cancel(layout)) break;
+        const std::string name = keyName(sym);
         if (!name.empty()) engine.input().setKey(name, down);
         break;
       }
@@ -120,8 +158,16 @@ SdlInput::Frame SdlInput::poll(Engine& engine, const UiLayout& layout, const Scr
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.which == SDL_TOUCH_MOUSEID) break;
         if (ev.button.button == SDL_BUTTON_LEFT) ui_.pointerDown(layout, kMousePointer, mousePoint(ev.button.x, ev.button.y));
-        if (ev.button.button == SDL_BUTTON_RIGHT) ui_.lookDown(kMousePointer, mousePoint(ev.button.x, ev.button.y));
+        if (ev.button.button == SDL_BUTTON_RIGHT) ui_.lookDown(layout, kMousePointer, mousePoint(ev.button.x, ev.button.y));
         break;
+      case SDL_MOUSEWHEEL: {
+        if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const float notches = static_cast<float>(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y);
+        ui_.wheel(layout, mousePoint(x, y), notches);
+        break;
+      }
       case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID) break;
         if (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT)
@@ -155,8 +201,12 @@ SdlInput::Frame SdlInput::poll(Engine& engine, const UiLayout& layout, const Scr
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP: {
         const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) engine.input().setKey("Space", down);
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) engine.input().setKey("Escape", down);
+        glm::vec2 direction;
+        if (down && dpad(ev.cbutton.button, direction) && navigating(engine, layout, ui_)) ui_.navigate(layout, direction);
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A && !(down && ui_.pressSelected(layout)))
+          engine.input().setKey("Space", down);
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B && !(down && ui_.cancel(layout)))
+          engine.input().setKey("Escape", down);
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_X) engine.input().setKey("GamepadX", down);
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) engine.input().setKey("GamepadStart", down);
         break;
@@ -170,7 +220,7 @@ SdlInput::Frame SdlInput::poll(Engine& engine, const UiLayout& layout, const Scr
     textInput_ ? SDL_StartTextInput() : SDL_StopTextInput();
   }
   const glm::vec2 look = stick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY) * kStickLookSpeed *
-                         static_cast<float>(frameTime) * (layout.screenSize().y / UiLayout::kReferenceHeight);
+                         static_cast<float>(frameTime);
   ui_.apply(engine, layout, moveVector(), look);
   return frame;
 }

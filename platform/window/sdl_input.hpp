@@ -17,14 +17,21 @@ class Engine;
 ///   - dragging with the right mouse button anywhere, the left button on a touch pad or on no
 ///     UI, or a controller's right stick: the touch pads' drag (the view turn);
 ///   - the left mouse button and fingers: UI presses (buttons, sliders, fields, joystick);
+///     the wheel scrolls the scroll view under the mouse;
+///   - menus: the arrow keys, Tab and a controller's d-pad move the selection between
+///     buttons (while a button is selected, while the game clock stands, or where no
+///     on-screen joystick or touch pad shows), Enter or A clicks the selected button, Escape, B or the phone's back key
+///     click the cancel button on screen;
 ///   - keys by name ("Space", "Escape", "Return", "A".."Z", "Alpha0".."Alpha9",
-///     "UpArrow", "LeftShift", "F1".. ); a controller's A button is "Space", B is "Escape";
+///     "UpArrow", "LeftShift", "F1".. ); a controller's A button is "Space", B is "Escape",
+///     the back key "Escape", when the menu did not take them;
 ///   - typed text and Backspace / Enter while a text field has the keyboard (keys then do
 ///     not reach the game);
 ///   - F11 toggles full screen.
 class SdlInput {
  public:
-  /// Screen pixels a full tilt of the right stick turns the view by per second.
+  /// UI units (of a screen 1080 high) a full tilt of the right stick drags the touch pads
+  /// by per second: the stick turns the view through the pads' axis speeds, as the mouse does.
   static constexpr float kStickLookSpeed = 900;
   static constexpr float kDeadZone = 0.2f;
 

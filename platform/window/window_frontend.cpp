@@ -105,6 +105,7 @@ class WindowFrontend : public Frontend {
     UiLook look;
     look.hovered = input_.ui().hovered();
     look.pressed = input_.ui().pressed();
+    look.selected = input_.ui().selected();
     look.focused = input_.ui().focused();
     const auto now = std::chrono::steady_clock::now();
     look.caretVisible = std::fmod(std::chrono::duration<double>(now - created_).count(), 1.0) < 0.5;

@@ -2,7 +2,10 @@
 // to local points of a rectangle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine.hpp"
+#include "platform/ui/canvas_scaler.hpp"
 #include "platform/ui/rect_transform.hpp"
 
 namespace kb::test {
@@ -30,6 +33,8 @@ TEST(RectTransformTest, LaysOutInTheParentRectangleOrTheScreen) {
   Engine e;
   e.device().setDisplay(2000, 1000);
   RectTransform* layer = addRect(e, "Layer", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  // Authored for this very screen: one unit is one pixel.
+  e.addComponent<CanvasScaler>(layer->gameObject())->referenceResolution = {2000, 1000};
   expectRect(layer->screenRect(), {0, 0}, {2000, 1000});
   // A 200 x 100 button in the top-right corner, 40 px in from both edges.
   RectTransform* corner = addRect(e, "Corner", &layer->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {200, 100});
@@ -41,13 +46,32 @@ TEST(RectTransformTest, LaysOutInTheParentRectangleOrTheScreen) {
   RectTransform* label = addRect(e, "Label", &bar->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {100, 50});
   expectRect(label->screenRect(), {960, 100}, {100, 50});
   EXPECT_EQ(label->pivotScreenPoint(), glm::vec2(1010, 125));
-  // A rectangle under an object without one lays out in the screen.
+  // A rectangle under an object without one lays out in the screen, in the default units
+  // (a screen 1080 units high).
   GameObject* plain = e.createObject("Plain");
   RectTransform* loose = addRect(e, "Loose", plain, {0, 0}, {0, 0}, {0, 0}, {5, 6}, {10, 10});
-  expectRect(loose->screenRect(), {5, 6}, {10, 10});
-  // The layer follows the render resolution.
+  const float k = 1000.f / 1080.f;
+  expectRect(loose->screenRect(), glm::vec2(5, 6) * k, glm::vec2(10, 10) * k);
+  // At a quarter of the resolution (the lowest graphics quality) the layer and its units
+  // shrink together: the button keeps its share of the screen and its margins.
   e.device().setResolution(500, 250, true);
-  expectRect(corner->screenRect(), {260, 110}, {200, 100});
+  expectRect(corner->screenRect(), {440, 215}, {50, 25});
+}
+
+TEST(CanvasScalerTest, FollowsWidthHeightOrABlend) {
+  struct Case {
+    const char* name;
+    glm::vec2 screen;
+    float match, factor;
+  };
+  // Reference 1000 x 500; the screens are twice as wide and as high, or distorted.
+  const Case cases[] = {{"height", {2000, 1000}, 1, 2},         {"width", {2000, 1000}, 0, 2},
+                        {"wide screen, height", {4000, 1000}, 1, 2}, {"wide screen, width", {4000, 1000}, 0, 4},
+                        {"wide screen, blend", {4000, 1000}, 0.5f, std::sqrt(8.f)},
+                        {"match out of range clamps", {4000, 1000}, 7, 2},
+                        {"empty screen", {0, 0}, 1, 1}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(CanvasScaler::factor(c.screen, {1000, 500}, c.match), c.factor, 1e-4f) << c.name;
 }
 
 struct LayerCase {
@@ -65,13 +89,14 @@ TEST_P(ScreenToLocalTest, LocalPointIsRelativeToThePivotAndRoundTrips) {
   const LayerCase& c = GetParam();
   Engine e;
   e.device().setDisplay(2340, 1080);
+  e.device().setResolution(1170, 540, true);  // UI units are then two to a pixel
   RectTransform* layer = addRect(e, "Layer", nullptr, c.anchorMin, c.anchorMax, c.pivot, c.anchoredPosition, c.sizeDelta);
   RectTransform* marker = addRect(e, "Marker", &layer->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
   for (glm::vec2 screen : {glm::vec2(0, 0), glm::vec2(1170, 540), glm::vec2(2000, 100), glm::vec2(-300, 1500)}) {
     glm::vec2 local;
     EXPECT_TRUE(layer->screenPointToLocalPoint(screen, local)) << "an overlay converts every point";
-    EXPECT_EQ(local, screen - layer->pivotScreenPoint());
-    marker->anchoredPosition = local + layer->screenRect().size * (layer->pivot - 0.5f);
+    EXPECT_EQ(local, (screen - layer->pivotScreenPoint()) / layer->uiScale());
+    marker->anchoredPosition = local + layer->screenRect().size / layer->uiScale() * (layer->pivot - 0.5f);
     const glm::vec2 placed = marker->pivotScreenPoint();
     EXPECT_NEAR(placed.x, screen.x, 1e-3f);
     EXPECT_NEAR(placed.y, screen.y, 1e-3f);

@@ -113,7 +113,8 @@ TEST(Runner, ScreenshotRunDumpsScreenRectanglesInWindowPixels) {
   ASSERT_EQ(std::system(headless.c_str()), 0);
   const std::vector<float> screen = pauseButton(dir.file("headless.json"));
   const std::vector<float> window = pauseButton(dir.file("window.json"));
-  ASSERT_EQ(screen, (std::vector<float>{195, 30, 230, 100})) << "top right of the 480x270 screen";
+  // 230x100 units centred 170 in from the right edge and 80 down, at a quarter pixel a unit.
+  ASSERT_EQ(screen, (std::vector<float>{408.75f, 7.5f, 57.5f, 25})) << "top right of the 480x270 screen";
   ASSERT_EQ(window.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(window[i], screen[i] * 2) << i;
 }

@@ -4,6 +4,9 @@
 #include "platform/render/ui_interaction.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas_scaler.hpp"
+#include "platform/ui/layout_group.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/rect_transform.hpp"
@@ -104,10 +107,190 @@ TEST(UiLayout, PlacesByRectTransformOrByDefaults) {
     EXPECT_EQ(e.rect.size, cases[i].size) << cases[i].name;
   }
   EXPECT_EQ(s.layout.elements()[2].parent, 1);
-  // A label takes the pointer only where its letters are.
-  EXPECT_EQ(s.layout.hit(glm::vec2(960, 740)), 2);
+  // A label never takes the pointer: a press on its letters reaches its button.
+  EXPECT_EQ(s.layout.hit(glm::vec2(960, 740)), 1);
   EXPECT_EQ(s.layout.controlFor(2), 1);
-  EXPECT_EQ(s.layout.hit({960 - 110, 740}), 1);
+}
+
+TEST(UiLayout, OnlyControlsImagesAndScrollViewsCatchThePointer) {
+  UiStage s;
+  s.button("Lower", {0, -40});
+  s.button("Upper", {0, 40});
+  // A free label drawn over both buttons, as wide as the screen (a version label).
+  s.engine().addComponent<Text>(*s.object("Version"))->text = "1.0";
+  // A see-through decoration over the upper button.
+  GameObject* glow = s.object("Glow", {0, 40});
+  auto* rt = s.engine().addComponent<RectTransform>(*glow);
+  rt->sizeDelta = {400, 100};
+  s.engine().addComponent<Image>(*glow)->raycastTarget = false;
+  s.lay();
+  struct Case {
+    const char* what;
+    glm::vec2 at;
+    const char* control;  // null: nothing
+  };
+  const Case cases[] = {{"under the label, lower button", UiStage::at(0, -40), "Lower"},
+                        {"under the label and the decoration", UiStage::at(0, 40), "Upper"},
+                        {"only the label there", UiStage::at(700, 0), nullptr}};
+  for (const Case& c : cases) {
+    const int control = s.layout.controlFor(s.layout.hit(c.at));
+    if (!c.control) {
+      EXPECT_EQ(s.layout.hit(c.at), -1) << c.what;
+      continue;
+    }
+    ASSERT_GE(control, 0) << c.what;
+    EXPECT_EQ(s.layout.elements()[static_cast<std::size_t>(control)].object.get()->name(), c.control) << c.what;
+  }
+}
+
+TEST(UiLayout, UnitsScaleWithTheScreenNotThePixels) {
+  // The same UI at full resolution and at a quarter of it: every rectangle and text size
+  // keeps its share of the screen.
+  auto layOut = [](int w, int h, glm::vec2 reference, float match) {
+    UiStage s;
+    s.engine().device().setResolution(w, h, true);
+    GameObject* canvas = s.object("Canvas");
+    auto* scaler = s.engine().addComponent<CanvasScaler>(*canvas);
+    scaler->referenceResolution = reference;
+    scaler->matchWidthOrHeight = match;
+    GameObject* sub = s.object("Subtitle", {0, 0}, canvas);
+    auto* rt = s.engine().addComponent<RectTransform>(*sub);
+    rt->anchorMin = {0.1f, 0};
+    rt->anchorMax = {0.9f, 0};
+    rt->pivot = {0.5f, 0};
+    rt->anchoredPosition = {0, 60};
+    rt->sizeDelta = {0, 120};
+    auto* text = s.engine().addComponent<Text>(*sub);
+    text->text = "Kid: hello";
+    text->fontSize = 28;
+    s.button("Play", {0, 200});
+    s.lay();
+    std::vector<glm::vec4> out;
+    for (const UiElement& e : s.layout.elements())
+      out.push_back(glm::vec4(e.rect.min, e.rect.size) / glm::vec4(glm::vec2(w, h), glm::vec2(w, h)));
+    out.push_back(glm::vec4(s.layout.elements()[1].fontPixels / static_cast<float>(h)));
+    return out;
+  };
+  for (float match : {0.f, 0.5f, 1.f}) {
+    const auto full = layOut(1920, 1080, {1920, 1080}, match);
+    const auto quarter = layOut(480, 270, {1920, 1080}, match);
+    ASSERT_EQ(full.size(), quarter.size());
+    for (std::size_t i = 0; i < full.size(); ++i)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(full[i][c], quarter[i][c], 1e-5f) << "element " << i << " match " << match;
+  }
+}
+
+TEST(UiLayout, ScrollViewsClipTheirListsAndLayoutGroupsStackRows) {
+  UiStage s;
+  GameObject* view = s.object("View");
+  auto* viewRect = s.engine().addComponent<RectTransform>(*view);
+  viewRect->sizeDelta = {600, 300};  // y 390..690 on the 1080 screen
+  s.engine().addComponent<Image>(*view);
+  auto* scroll = s.engine().addComponent<ScrollRect>(*view);
+  GameObject* content = s.object("Content", {0, 0}, view);
+  auto* contentRect = s.engine().addComponent<RectTransform>(*content);
+  contentRect->anchorMin = {0, 1};
+  contentRect->anchorMax = {1, 1};
+  contentRect->pivot = {0.5f, 1};
+  contentRect->sizeDelta = {0, 0};
+  auto* group = s.engine().addComponent<VerticalLayoutGroup>(*content);
+  group->padding = {10, 10, 10, 10};
+  group->spacing = 5;
+  group->childControlSize = true;
+  group->fitContent = true;
+  scroll->content = ComponentRef<RectTransform>(contentRect);
+  for (int i = 0; i < 10; ++i) {
+    GameObject* row = s.object("Row" + std::to_string(i), {0, 0}, content);
+    s.engine().addComponent<RectTransform>(*row)->sizeDelta = {100, 50};
+    s.engine().addComponent<Image>(*row);
+    s.bind(s.engine().addComponent<Button>(*row)->onClick, "Hit");
+  }
+  scroll->clamp();
+  s.lay();
+  auto rectOf = [&](const std::string& name) { return s.engine().find(name)->getComponent<RectTransform>()->screenRect(); };
+  // Rows 50 high, 5 apart, from 10 below the top, as wide as the padded list.
+  EXPECT_EQ(rectOf("Row0").min, glm::vec2(670, 690 - 10 - 50));
+  EXPECT_EQ(rectOf("Row1").min, glm::vec2(670, 690 - 10 - 50 - 55));
+  EXPECT_EQ(rectOf("Row0").size, glm::vec2(580, 50));
+  EXPECT_FLOAT_EQ(rectOf("Content").size.y, 10 + 10 * 50 + 9 * 5 + 10);
+  EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+
+  // Row 9 lies below the view: it is neither hit nor clicked there.
+  const glm::vec2 row9 = rectOf("Row9").min + glm::vec2(10, 10);
+  ASSERT_LT(row9.y, 390);
+  EXPECT_EQ(s.layout.hit(row9), -1);
+
+  // A press on a row that travels drags the list instead of clicking the row.
+  s.click({960, 600}, {960, 700});
+  EXPECT_EQ(s.tally->hits, 0) << "a drag is not a click";
+  EXPECT_NEAR(rectOf("Row0").min.y, 630 + 100, 1e-3f) << "the list followed the pointer";
+  // The wheel: down moves the list up; it stops at the last row.
+  s.lay();
+  for (int i = 0; i < 20; ++i) s.input.wheel(s.layout, {960, 500}, -1);
+  EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0);
+  EXPECT_NEAR(rectOf("Row9").min.y, 390 + 10, 1e-3f) << "the last row rests at the bottom padding";
+  for (int i = 0; i < 40; ++i) s.input.wheel(s.layout, {960, 500}, 1);
+  EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+  // A still press on a row still clicks it.
+  s.lay();
+  s.click({960, 660}, {960, 660});
+  EXPECT_EQ(s.tally->hits, 1);
+}
+
+TEST(UiInteraction, KeysAndPadsMoveTheSelectionBetweenUncoveredControls) {
+  UiStage s;
+  s.button("Top", {0, 100});
+  s.button("Middle", {0, 0});
+  s.button("Bottom", {0, -100});
+  s.button("Right", {400, 0});
+  Button* back = s.button("Back", {-400, -400});
+  back->cancel = true;
+  s.lay();
+  auto selected = [&] { return s.input.selected().alive() ? s.input.selected().get()->name() : std::string("none"); };
+  struct Step {
+    glm::vec2 direction;
+    const char* then;
+  };
+  // The first step selects the topmost control; then the nearest one ahead.
+  const Step steps[] = {{{0, -1}, "Top"}, {{0, -1}, "Middle"}, {{1, 0}, "Right"}, {{1, 0}, "Right"},
+                        {{-1, 0}, "Middle"}, {{0, -1}, "Bottom"}, {{0, -1}, "Back"}};
+  for (const Step& step : steps) {
+    s.input.navigate(s.layout, step.direction);
+    EXPECT_EQ(selected(), step.then);
+  }
+  s.input.clearSelection();
+  s.input.navigate(s.layout, {0, -1});
+  s.input.navigate(s.layout, {0, -1});
+  EXPECT_TRUE(s.input.pressSelected(s.layout));
+  EXPECT_EQ(s.tally->hits, 1) << "Enter clicks the selected button";
+  EXPECT_TRUE(s.input.cancel(s.layout));
+  EXPECT_EQ(s.tally->hits, 2) << "Escape clicks the cancel button";
+
+  // A panel over the lower part: its buttons can be neither selected nor cancelled.
+  GameObject* panel = s.object("Panel");
+  auto* rt = s.engine().addComponent<RectTransform>(*panel);
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 0.55f};
+  rt->sizeDelta = {0, 0};
+  s.engine().addComponent<Image>(*panel);
+  s.lay();
+  s.input.clearSelection();
+  for (int i = 0; i < 5; ++i) s.input.navigate(s.layout, {0, -1});
+  EXPECT_EQ(selected(), "Top") << "Middle, Bottom and Back lie under the panel";
+  EXPECT_FALSE(s.input.cancel(s.layout));
+
+  // A selected slider steps with left and right.
+  UiStage t;
+  auto* slider = t.engine().addComponent<Slider>(*t.object("Quality"));
+  slider->minValue = 1;
+  slider->maxValue = 4;
+  slider->wholeNumbers = true;
+  slider->setValue(4);
+  t.lay();
+  t.input.navigate(t.layout, {0, -1});
+  t.input.navigate(t.layout, {-1, 0});
+  t.input.navigate(t.layout, {-1, 0});
+  EXPECT_FLOAT_EQ(slider->value(), 2);
 }
 
 TEST(UiInteraction, ButtonsClickOnReleaseOverTheSameButton) {
@@ -214,6 +397,9 @@ TEST(UiInteraction, JoystickAndTouchPadDriveMovementAndLook) {
   s.input.pointerMove(s.layout, 4, UiStage::at(320, -5));
   s.input.apply(s.engine(), s.layout, {0, 0}, {1, 2});
   EXPECT_EQ(pad->drag, glm::vec2(21, -3)) << "drag of the frame plus the stick's look";
+  pad->horizontalAxisSpeed = 2;
+  pad->verticalAxisSpeed = 3;
+  EXPECT_EQ(pad->look(), glm::vec2(42, -9)) << "mouse and stick turn through the pad's speeds";
   s.input.apply(s.engine(), s.layout, {0, 0}, {0, 0});
   EXPECT_EQ(pad->drag, glm::vec2(0)) << "a still finger turns nothing";
   EXPECT_EQ(stick->value, glm::vec2(0));
