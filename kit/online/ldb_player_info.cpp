@@ -12,7 +12,8 @@ void LdbPlayerInfo::describe(TypeBuilder<LdbPlayerInfo>& t) {
       .field("flag", &LdbPlayerInfo::flag)
       .field("nickname", &LdbPlayerInfo::nickname)
       .field("score", &LdbPlayerInfo::score)
-      .field("green", &LdbPlayerInfo::green);
+      .field("green", &LdbPlayerInfo::green)
+      .field("rank", &LdbPlayerInfo::rank);
 }
 
 void LdbPlayerInfo::start() { startRoutine(UpdateFlagImage()); }

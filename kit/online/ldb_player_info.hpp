@@ -20,6 +20,8 @@ class LdbPlayerInfo : public Component {
   ComponentRef<Text> score;
   /// The highlight activated on the player's own row.
   ObjectRef green;
+  /// The row's place in the list, from 1 (optional).
+  ComponentRef<Text> rank;
 
   Routine UpdateFlagImage();
 

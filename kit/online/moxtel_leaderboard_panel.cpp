@@ -134,7 +134,9 @@ Routine MoxtelLeaderboardPanel::FetchLeaderboard() {
   for (const std::string& problem : list.problems) Log::warning("FetchLeaderboard: " + problem);
   // The profile may have been replaced while the request ran; compare with the current one.
   const std::string ownId = GameManager::gdt ? GameManager::gdt->playerid : std::string();
+  int place = 0;
   for (const leaderboard::PlayerRow& entry : list.rows) {
+    ++place;
     GameObject* row = plc.empty() ? nullptr : engine().instantiate(plc.name);
     if (!row) {
       Log::error("MoxtelLeaderboardPanel has no usable row template; the list is not shown");
@@ -144,6 +146,7 @@ Routine MoxtelLeaderboardPanel::FetchLeaderboard() {
       info->flagid = entry.flagId;
       if (Text* t = info->nickname.get()) t->text = entry.nickname;
       if (Text* t = info->score.get()) t->text = entry.score;
+      if (Text* t = info->rank.get()) t->text = std::to_string(place);
       if (entry.playerId == ownId)
         if (GameObject* green = info->green.get()) green->setActive(true);
     }

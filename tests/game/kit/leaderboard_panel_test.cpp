@@ -6,6 +6,7 @@
 #include "kit/online/moxtel_leaderboard.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/rect_transform.hpp"
 #include "tests/game/kit/kit_fixture.hpp"
 
 namespace kb::test {
@@ -90,14 +91,23 @@ TEST(LeaderboardPanelTest, RowsOwnRowFlagIdsAndShortRows) {
   run->runUntil(run->engine().time() + 3);
   auto rows = run.rows(panel);
   ASSERT_EQ(rows.size(), 5u);
-  std::vector<std::string> nicks, flags;
+  std::vector<std::string> nicks, flags, ranks;
   std::vector<bool> own;
   for (LdbPlayerInfo* r : rows) {
     nicks.push_back(nicknameOf(r));
     flags.push_back(flagOf(r));
     own.push_back(highlighted(r));
+    ranks.push_back(r->rank->text);
   }
   EXPECT_EQ(nicks, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+  EXPECT_EQ(ranks, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  // The list stacks sized rows downwards, one under the other.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const auto above = rows[i - 1]->gameObject().getComponent<RectTransform>()->screenRect();
+    const auto below = rows[i]->gameObject().getComponent<RectTransform>()->screenRect();
+    EXPECT_GT(below.size.y, 0);
+    EXPECT_LE(below.max().y, above.min.y) << "row " << i;
+  }
   EXPECT_EQ(own, (std::vector<bool>{false, false, true, false, false}));
   EXPECT_EQ(flags, (std::vector<std::string>{"flags/th", "flags/id", "flags/id", "flags/id", "flags/id"}));
   EXPECT_EQ(rows[3]->flagid, "id") << "the unsafe id never reaches the row";
