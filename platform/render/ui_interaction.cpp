@@ -186,7 +186,7 @@ bool UiInteraction::navigate(const UiLayout& layout, const glm::vec2& direction)
       // Straight ahead first; sideways distance counts double.
       score = along + 2 * std::fabs(d.x * dir.y - d.y * dir.x);
     } else {
-      score = -centre.y * 4096 + centre.x;  // topmost, then leftmost
+      score = static_cast<float>(i);  // the first in the scene's order: what content puts first
     }
     if (best < 0 || score < bestScore) {
       best = i;

@@ -42,8 +42,8 @@ class UiInteraction {
   void wheel(const UiLayout& layout, const glm::vec2& point, float notches);
 
   /// Moves the selection one step in `direction` (screen axes, y up). With nothing
-  /// selected it selects the topmost (then leftmost) selectable control. False when there
-  /// is nothing to select.
+  /// selected it selects the first selectable control in the scene's order (a menu's
+  /// first button). False when there is nothing to select.
   bool navigate(const UiLayout& layout, const glm::vec2& direction);
   /// Clicks the selected button; false when no button is selected.
   bool pressSelected(const UiLayout& layout);

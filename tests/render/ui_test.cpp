@@ -251,7 +251,7 @@ TEST(UiInteraction, KeysAndPadsMoveTheSelectionBetweenUncoveredControls) {
     glm::vec2 direction;
     const char* then;
   };
-  // The first step selects the topmost control; then the nearest one ahead.
+  // The first step selects the first control; then the nearest one ahead.
   const Step steps[] = {{{0, -1}, "Top"}, {{0, -1}, "Middle"}, {{1, 0}, "Right"}, {{1, 0}, "Right"},
                         {{-1, 0}, "Middle"}, {{0, -1}, "Bottom"}, {{0, -1}, "Back"}};
   for (const Step& step : steps) {
