@@ -11,3 +11,6 @@ target_sources(kumbaring-bench PRIVATE
 target_sources(kumbaring-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/physics_bench.cpp
 )
+target_sources(kumbaring-bench PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ui_bench.cpp
+)

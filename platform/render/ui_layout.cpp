@@ -49,12 +49,12 @@ void UiLayout::build(Engine& engine, const TextMeasure& measure) {
   measure_ = &measure;
   const RectTransform::Rect whole{{0, 0}, screen_};
   scale_ = CanvasScaler::factor(screen_, CanvasScaler::kDefaultReference, CanvasScaler::kDefaultMatch);
-  for (GameObject* root : engine.roots()) walk(*root, -1, whole, scale_, whole);
+  for (GameObject* root : engine.roots()) walk(*root, -1, whole, whole, scale_, whole);
   measure_ = nullptr;
 }
 
-void UiLayout::walk(GameObject& object, int parent, const RectTransform::Rect& parentRect, float scale,
-                    const RectTransform::Rect& clip) {
+void UiLayout::walk(GameObject& object, int parent, const RectTransform::Rect& parentRect,
+                    const RectTransform::Rect& rectParent, float scale, const RectTransform::Rect& clip) {
   if (!object.activeInHierarchy()) return;
   UiElement e;
   e.object = object.ref();
@@ -74,7 +74,7 @@ void UiLayout::walk(GameObject& object, int parent, const RectTransform::Rect& p
   RectTransform::Rect childClip = clip;
   if (ui) {
     if (rt) {
-      rect = rt->screenRect();
+      rect = rt->layoutIn(rectParent, scale);
     } else {
       const glm::vec2 offset = glm::vec2(object.transform().localPosition()) * scale;
       const glm::vec2 centre = parentRect.min + parentRect.size * 0.5f + offset;
@@ -98,7 +98,8 @@ void UiLayout::walk(GameObject& object, int parent, const RectTransform::Rect& p
     e.parent = parent;
     elements_.push_back(e);
   }
-  for (GameObject* child : object.children()) walk(*child, self, rect, scale, childClip);
+  const RectTransform::Rect whole{{0, 0}, screen_};
+  for (GameObject* child : object.children()) walk(*child, self, rect, rt ? rect : whole, scale, childClip);
 }
 
 int UiLayout::hit(const glm::vec2& point) const {

@@ -95,8 +95,11 @@ class UiLayout {
   int find(const ObjectRef& object) const;
 
  private:
-  void walk(GameObject& object, int parent, const RectTransform::Rect& parentRect, float scale,
-            const RectTransform::Rect& clip);
+  // `parentRect`: the nearest UI ancestor's rectangle (where plain objects lie);
+  // `rectParent`: the parent's RectTransform rectangle or the screen (where a
+  // RectTransform lies).
+  void walk(GameObject& object, int parent, const RectTransform::Rect& parentRect,
+            const RectTransform::Rect& rectParent, float scale, const RectTransform::Rect& clip);
 
   std::vector<UiElement> elements_;
   glm::vec2 screen_{0};

@@ -30,7 +30,7 @@ float CanvasScaler::factor(const glm::vec2& screen) const {
 float CanvasScaler::factorFor(const GameObject& object) {
   const glm::vec2 screen = screenSize(object.engine().device());
   for (const GameObject* o = &object; o; o = o->parent())
-    if (const CanvasScaler* s = o->getComponent<CanvasScaler>()) return s->factor(screen);
+    if (const CanvasScaler* s = o->getComponent<CanvasScaler>(); s && s->enabled()) return s->factor(screen);
   return factor(screen, kDefaultReference, kDefaultMatch);
 }
 

@@ -28,8 +28,8 @@ class CanvasScaler : public Component {
   /// Screen pixels per UI unit on a screen of `screen` pixels.
   float factor(const glm::vec2& screen) const;
   static float factor(const glm::vec2& screen, const glm::vec2& reference, float match);
-  /// The factor that applies to `object`: its own or its nearest ancestor's CanvasScaler,
-  /// else the defaults, on the engine's screen.
+  /// The factor that applies to `object`: its own or its nearest ancestor's enabled
+  /// CanvasScaler, else the defaults, on the engine's screen.
   static float factorFor(const GameObject& object);
 };
 

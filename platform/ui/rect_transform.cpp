@@ -23,10 +23,12 @@ RectTransform::Rect RectTransform::parentRect() const {
 }
 
 RectTransform::Rect RectTransform::layout(glm::vec2* pivotPoint) const {
-  const Rect parent = parentRect();
+  return layoutIn(parentRect(), CanvasScaler::factorFor(gameObject()), pivotPoint);
+}
+
+RectTransform::Rect RectTransform::layoutIn(const Rect& parent, float k, glm::vec2* pivotPoint) const {
   const glm::vec2 boxMin = parent.min + parent.size * anchorMin;
   const glm::vec2 boxSize = parent.size * (anchorMax - anchorMin);
-  const float k = CanvasScaler::factorFor(gameObject());
   const glm::vec2 pivotAt = boxMin + boxSize * pivot + anchoredPosition * k;
   const glm::vec2 size = boxSize + sizeDelta * k;
   if (pivotPoint) *pivotPoint = pivotAt;

@@ -40,6 +40,10 @@ class RectTransform : public Component {
   glm::vec2 pivotScreenPoint() const;
   /// Screen pixels per UI unit for this rectangle.
   float uiScale() const;
+  /// The rectangle laid out in `parent` (its parent's screen rectangle, or the screen) at
+  /// `scale` pixels a unit: screenRect() without walking the parents again, for a caller
+  /// that walks the tree top-down; the pivot's screen point too when asked.
+  Rect layoutIn(const Rect& parent, float scale, glm::vec2* pivotPoint = nullptr) const;
   /// Converts a screen point to a local point of this rectangle (relative to its pivot, in
   /// UI units, as anchoredPosition is given).
   /// On an overlay layer every point converts, so it returns true; points outside the
