@@ -6,6 +6,7 @@
 #include <fstream>
 #include <glm/glm.hpp>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/json.hpp"
@@ -99,6 +100,22 @@ TEST(RunnerTest, FileStoreKeepsProgressBetweenRuns) {
   TempDir dump;
   ASSERT_EQ(run("--scene RunnerNext --seconds 0" + prefs + " --dump-prefs " + dump.file("p.json")).status, 0);
   EXPECT_EQ(readJson(dump.file("p.json"))["KumbaringGame-scene"], "RunnerWalk");
+}
+
+// Play draws its seed from the system, so two installations get two player ids; --seed
+// still repeats a run.
+TEST(RunnerTest, PlayGivesEveryInstallationItsOwnPlayerId) {
+  auto playerId = [](const std::string& extra) {
+    TempDir dir;
+    const Result r = run("--play --headless --scene RunnerWalk --seconds 0.05 --prefs " + dir.file("p.db") +
+                         " --dump-prefs " + dir.file("p.json") + extra);
+    EXPECT_EQ(r.status, 0);
+    return Json::parse(readJson(dir.file("p.json"))["gamedataQVR"].get<std::string>())["playerid"].get<std::string>();
+  };
+  std::set<std::string> ids;
+  for (int i = 0; i < 4; ++i) ids.insert(playerId(""));
+  EXPECT_GE(ids.size(), 3u) << "four fresh installations, at most one clash of five-digit ids";
+  EXPECT_EQ(playerId(" --seed 7"), playerId(" --seed 7"));
 }
 
 // As an outside tester would: read where the controls are from one run's dump, then tap
