@@ -6,6 +6,7 @@
 
 #include "platform/audio/sdl_audio_output.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/ui/text.hpp"
 #include "platform/window/sdl_window.hpp"
 #include "platform/window/window_frontend.hpp"
 #include "tests/support/harness.hpp"
@@ -69,6 +70,42 @@ TEST(GlRenderer, RenderTestSceneMatchesItsReferencePicture) {
   const double pixels = static_cast<double>(shot.rgba.size() / 4);
   EXPECT_LT(sum / (pixels * 3), 2.0) << "mean difference; picture drawn: " << actual;
   EXPECT_LT(static_cast<double>(far) / pixels, 0.005) << "pixels far off; picture drawn: " << actual;
+}
+
+// The real text measure gives a label's glyphs, not the width it may wrap to: a short
+// label over a whole row of buttons is as wide as its letters, a long one wraps to its
+// rectangle and stays inside it.
+TEST(GlRenderer, TextsMeasureTheirGlyphsNotTheirWrapWidth) {
+  std::string error;
+  WindowOptions wo;
+  wo.size = {960, 540};
+  wo.offscreen = true;
+  auto window = SdlWindow::open(wo, &error);
+  ASSERT_TRUE(window) << error;
+  test::HarnessOptions ho;
+  ho.displayWidth = 960;
+  ho.displayHeight = 540;
+  test::SceneHarness h(ho);
+  Engine& e = h.engine();
+  auto* shortLabel = e.addComponent<Text>(*e.createObject("Version"));
+  shortLabel->text = "1.0";
+  auto* longLabel = e.addComponent<Text>(*e.createObject("Story"));
+  for (int i = 0; i < 12; ++i) longLabel->text += "The road to the village is dark tonight. ";
+  auto renderer = createGlRenderer(e.resources());
+  ASSERT_TRUE(renderer);
+  UiLayout ui;
+  renderer->render(e, ui, {}, window->drawableSize());
+  ASSERT_EQ(ui.elements().size(), 2u);
+  const UiElement& version = ui.elements()[0];
+  const UiElement& story = ui.elements()[1];
+  EXPECT_EQ(version.rect.size.x, 960) << "a plain label fills its parent, the screen";
+  // 26 units at half a pixel each: three glyphs of about 7 px.
+  EXPECT_GT(version.textBounds.size.x, 10);
+  EXPECT_LT(version.textBounds.size.x, 40);
+  EXPECT_NEAR(version.textBounds.min.x + version.textBounds.size.x * 0.5f, 480, 2) << "centred";
+  EXPECT_LE(story.textBounds.size.x, 960);
+  EXPECT_GT(story.textBounds.size.x, 700);
+  EXPECT_GT(story.textBounds.size.y, 3 * version.textBounds.size.y) << "wrapped into lines";
 }
 
 TEST(Runner, ScreenshotOptionWritesThePictureOfThatMoment) {
