@@ -53,10 +53,15 @@ TEST(MenusScriptTest, ClickingThroughTheMainMenu) {
   h.runUntil(11);
 
   EXPECT_EQ(h.engine().activeSceneName(), "IntroScene");
+  // The menu's own lines, then the first scene's entry (its subtitles and walkers log too).
   const std::vector<std::string> expected = {"0.000 info Current language: en", "6.500 info Slider value = 20",
                                              "7.500 info Slider Value: 0.53",   "7.500 info CamSens Value: 52",
                                              "10.517 info Player is placed!"};
-  EXPECT_EQ(h.log().formatted(), expected);
+  std::vector<std::string> seen;
+  for (const std::string& line : h.log().formatted())
+    if (line.find("Second to spawn") == std::string::npos && line.find("Closest point") == std::string::npos)
+      seen.push_back(line);
+  EXPECT_EQ(seen, expected);
   const std::map<std::string, PrefValue> prefs = {
       {"GameLanguage", "id"},
       {"KumbaringGame", ""},
