@@ -196,7 +196,7 @@ bool Script::steer(Engine& engine, double time) {
     end();
     return true;
   }
-  if (time - w.started >= w.timeout) {
+  if (time - w.started >= w.timeout - 1e-6) {
     Log::error(w.what + w.object + " did not reach " + w.target + " within " + toJsonText(Json(w.within)) +
                " in " + toJsonText(Json(w.timeout)) + " s" +
                (!walker   ? " (no active object " + w.object + ")"

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <glm/glm.hpp>
 #include <fstream>
 #include <glm/glm.hpp>
 #include <map>
@@ -174,6 +175,85 @@ TEST(RunnerTest, TapsTheControlsFoundInTheDump) {
   bool inHouse = false;
   for (const Json& o : readJson(dir.file("end.json"))) inHouse = inHouse || o["scene"] == "TestHouse";
   EXPECT_TRUE(inHouse) << "through the door";
+}
+
+}  // namespace
+}  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+std::string writeScript(TempDir& dir, const std::string& name, const std::string& actions) {
+  std::ofstream(dir.file(name)) << actions;
+  return dir.file(name);
+}
+
+double timeOfLine(const std::string& out, const std::string& text) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(text) != std::string::npos) return std::stod(line);
+  return -1;
+}
+
+// The player faces away from the well: the walk turns the view after the move axes and
+// arrives; the action after it waits for the walk and keeps its half second of spacing.
+TEST(RunnerWalkToTest, WalksWithTheAxesHoldsTheScriptUntilArrivalAndFailsAtTheTimeout) {
+  TempDir dir;
+  const std::string arrive = writeScript(dir, "arrive.json", R"([
+    {"at": 0.5, "do": "walk-to", "object": "PlayerArmature", "target": "Well", "within": 1.0, "timeout": 30},
+    {"at": 1.0, "do": "call", "object": "GameManager", "component": "GameManager", "method": "ShowNotification", "args": ["here"]}])");
+  Result r = run("--scene RunnerStroll --seconds 12 --trace --script " + arrive + " --dump-scene " + dir.file("s.json"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  Json scene = readJson(dir.file("s.json"));
+  glm::vec3 player(0), well(0);
+  for (const auto& o : scene) {
+    const auto p = o["position"];
+    if (o["name"] == "PlayerArmature") player = {p[0].get<float>(), 0, p[2].get<float>()};
+    if (o["name"] == "Well") well = {p[0].get<float>(), 0, p[2].get<float>()};
+  }
+  EXPECT_LT(glm::length(player - well), 1.3f) << "arrived, and stopped near the well";
+  const double shown = timeOfLine(r.out, "object instantiated Notification");
+  // 10 m at 2 m/s, with the axes' smoothing and the turn: well after 5 s, and not at 1 s.
+  EXPECT_GT(shown, 5.0) << r.out;
+  EXPECT_LT(shown, 9.0) << r.out;
+
+  const std::string lost = writeScript(dir, "lost.json", R"([
+    {"at": 0.5, "do": "walk-to", "object": "PlayerArmature", "target": "FarAway", "timeout": 2}])");
+  r = run("--scene RunnerStroll --seconds 4 --script " + lost);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.out.find("2.500 error Script action \"walk-to\" at 0.5: PlayerArmature did not reach FarAway within 1.0 in 2.0 s"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(RunnerExpectTest, ComparesAStoredValueAndNamesKeyWantedAndFound) {
+  TempDir dir;
+  std::ofstream(dir.file("prefs.json")) << R"({"Scene": "Candi", "Count": 3, "Pose": "1.5,0.03,228,0"})";
+  struct Case {
+    std::string action;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {R"({"at": 0.5, "do": "expect", "pref": "Scene", "equals": "Candi"})", 0, ""},
+      {R"({"at": 0.5, "do": "expect", "pref": "Count", "equals": 3})", 0, ""},
+      {R"({"at": 0.5, "do": "expect", "pref": "Pose", "equals": "1.4,0,228.2,0", "within": 0.25})", 0, ""},
+      {R"({"at": 0.5, "do": "expect", "pref": "Scene", "equals": "Hutan"})", 3,
+       "0.500 error Script action \"expect\" at 0.5: pref 'Scene' wanted \"Hutan\", found \"Candi\""},
+      {R"({"at": 0.5, "do": "expect", "pref": "Count", "equals": "3"})", 3, "pref 'Count' wanted \"3\", found 3"},
+      {R"({"at": 0.5, "do": "expect", "pref": "Pose", "equals": "1,0,228,0", "within": 0.25})", 3,
+       "pref 'Pose' wanted \"1,0,228,0\", found \"1.5,0.03,228,0\""},
+      {R"({"at": 0.5, "do": "expect", "pref": "Missing", "equals": ""})", 3,
+       "pref 'Missing' wanted \"\", found nothing (no such key)"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = writeScript(dir, "expect.json", "[" + c.action + "]");
+    Result r = run("--scene RunnerStroll --seconds 1 --pref-init " + dir.file("prefs.json") + " --script " + script);
+    EXPECT_EQ(r.status, c.status) << c.action << "\n" << r.out;
+    if (!c.line.empty()) {
+      EXPECT_NE(r.out.find(c.line), std::string::npos) << c.action << "\n" << r.out;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// The whole story played by the runner scripts tests/data/story/bot/{en,id}.json (written
+// by tools/story/make_bot.py): from the main menu through every scene, one death and a
+// second try, to the ending and back to the menu. The scripts' own "expect" actions check
+// the progress saved on each scene's entry; this test checks the run as a whole.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/json.hpp"
+#include "tests/support/harness.hpp"
+
+namespace kb::test {
+namespace {
+
+struct BotRun {
+  int status = -1;
+  std::string out;
+};
+
+BotRun play(const std::string& language, const std::string& prefsDump) {
+  const std::string cmd = std::string(KUMBARING_RUN) + " --scene Boot --seconds 320 --trace --script " +
+                          testData("story/bot/" + language + ".json").string() + " --dump-prefs " + prefsDump +
+                          " 2>&1";
+  BotRun r;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+  const int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+class StoryBotTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StoryBotTest, PlaysFromTheMenuToTheEndingDyingOnceOnTheWay) {
+  TempDir dir;
+  const BotRun r = play(GetParam(), dir.file("prefs.json"));
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  std::vector<std::string> scenes, problems;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (const auto at = line.find("trace scene load done "); at != std::string::npos)
+      scenes.push_back(line.substr(at + 22));
+    if (line.find(" warning ") != std::string::npos || line.find(" error ") != std::string::npos) problems.push_back(line);
+  }
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  const std::vector<std::string> story = {"Boot",       "MainMenu",     "IntroScene", "KamarKosan",     "Interlude",
+                                          "Kampung",    "CarDriving",   "RumahTambalBan", "PatungPenari", "Hutan",
+                                          "Jumpscare",  "YouDied",      "Hutan",      "Candi",          "Dialog17",
+                                          "Ending",     "MainMenu"};
+  EXPECT_EQ(scenes, story);
+
+  std::ifstream in(dir.file("prefs.json"));
+  std::stringstream text;
+  text << in.rdbuf();
+  const Json prefs = Json::parse(text.str());
+  EXPECT_EQ(prefs["GameLanguage"], GetParam());
+  EXPECT_EQ(prefs["KumbaringGame"], "@Angkot Key@Important Key 2@Crowbar@Silver Key@Golden Coin");
+  EXPECT_EQ(prefs["KumbaringGame-scene"], "Dialog17") << "the ending is never the saved scene";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StoryBotTest, ::testing::Values("en", "id"));
+
+}  // namespace
+}  // namespace kb::test
