@@ -165,6 +165,14 @@ EXTRA = [
     ("ui.getout", "Get Out", "Turun"),
     ("ui.laptop", "Next Photo", "Foto Berikutnya"),
     ("ui.skip", "Skip", "Lewati"),
+    ("ui.nickname", "Nickname", "Nama Panggilan"),
+    # Labels of the engine's test scenes.
+    ("test.render", "Render test", "Uji render"),
+    ("test.play", "Play", "Main"),
+    ("test.distance", "Kumbaring 12 km", "Kumbaring 12 km"),
+    ("test.boo", "Boo!", "Baa!"),
+    ("test.leave", "Leave", "Keluar"),
+    ("test.light", "Light", "Lampu"),
 ]
 
 T = {k: en for k, en, _ in STORY + OBJECTIVES + EXTRA}
