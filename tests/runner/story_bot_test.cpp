@@ -21,7 +21,7 @@ struct BotRun {
 };
 
 BotRun play(const std::string& language, const std::string& prefsDump) {
-  const std::string cmd = std::string(KUMBARING_RUN) + " --scene Boot --seconds 320 --trace --script " +
+  const std::string cmd = std::string(KUMBARING_RUN) + " --scene Boot --seconds 340 --trace --script " +
                           testData("story/bot/" + language + ".json").string() + " --dump-prefs " + prefsDump +
                           " 2>&1";
   BotRun r;

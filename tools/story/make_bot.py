@@ -6,7 +6,7 @@ in English and in Indonesian: tests/data/story/bot/en.json and id.json.
 
 The bot uses what a player has: the move axes, the interaction control, the on-screen
 buttons, the car's pedals and its leave button; it never moves the player by hand. It
-checks the saved progress each time a scene has been entered. A "walk-to" holds the
+taps its buttons where they are drawn and checks the saved progress each time a scene has been entered. A "walk-to" holds the
 script's clock while it walks, so the times below are the gaps between steps.
 """
 import json
@@ -16,6 +16,19 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "tests", "data", "story", "bot")
 
 PLAYER = "PlayerArmature"
+# Button centres on the 2340x1080 screen of a headless run, pixels from the top left.
+TAPS = {
+    "PlayButton": [1170, 340],
+    "IndonesianButton": [1020, 940],
+    "InteractButton": [2100, 820],
+    "GetOutButton": [2170, 200],
+    "LaptopNext": [1170, 696],
+    "NextButton": [2043, 966],
+    "EndButton": [1170, 578],
+    "PlayAgainButton": [950, 756],
+    "MainMenuButton": [1170, 960],
+    "CloseButton": [1170, 540],
+}
 # Where the car stands once the scene has placed and boarded it (x, y, z, yaw).
 CAR_AT_START = "0,0.03,4,0"
 
@@ -42,12 +55,18 @@ class Bot:
         self.wait(0.1)
 
     def press(self):
-        """The interaction control (the hand button on the phone)."""
-        self.at("call", object="PlayerSensor", component="ObjectPickup", method="PickUpObject")
-        self.wait(0.5)
+        """The interaction button (the hand), shown while something is in reach."""
+        self.tap("InteractButton", 0.5)
 
-    def click(self, name, then=0.5):
-        self.at("click", object=name)
+    def collect(self):
+        """Picks up what is in reach and closes the "You've found the ..." pop-up."""
+        self.press()
+        self.wait(1)
+        self.tap("CloseButton", 0.5)
+
+    def tap(self, button, then=0.5):
+        """A finger on a button, through the UI's hit testing."""
+        self.at("tap", position=TAPS[button])
         self.wait(then)
 
     def expect(self, key, value, within=None):
@@ -70,9 +89,9 @@ def story(language):
     b = Bot()
     b.wait(5)
     if language == "id":
-        b.click("IndonesianButton")
+        b.tap("IndonesianButton")
         b.expect("GameLanguage", "id")
-    b.click("PlayButton", 3.5)
+    b.tap("PlayButton", 3.5)
 
     # The lane up to the boarding house.
     b.entered("IntroScene", [], action="")
@@ -83,12 +102,12 @@ def story(language):
     # Dimas's room: the key, the knock, the laptop.
     b.entered("KamarKosan", [], action="")
     b.walk("Angkot Key", 1.0)
-    b.press()
+    b.collect()
     b.expect("KumbaringGame", "@Angkot Key")
     b.expect("KumbaringGame-currentAction", "KamarKosan-Action2")
     b.wait(3)
     for _ in range(5):
-        b.click("LaptopNext", 1.5)
+        b.tap("LaptopNext", 1.5)
 
     # The interlude, then the village street.
     b.wait(20)
@@ -97,7 +116,7 @@ def story(language):
         b.walk(trigger, 1.5)
         b.wait(2)
     b.walk("Important Key 2")
-    b.press()
+    b.collect()
     b.expect("KumbaringGame", "@Angkot Key@Important Key 2")
     b.walk("CarDriving")
     b.press()
@@ -112,10 +131,10 @@ def story(language):
     b.at("key", name="Space", down=True)
     b.wait(3)
     b.at("key", name="Space", down=False)
-    b.click("LeaveButton")
+    b.tap("GetOutButton")
     b.expect("KumbaringGame-angkotPos", "1.5,0.03,228,0", within=4)
     b.walk("Crowbar", 1.0)
-    b.press()
+    b.collect()
     b.expect("KumbaringGame", "@Angkot Key@Important Key 2@Crowbar")
     b.walk("RumahTambalBan-StartPoint1")
     b.press()
@@ -126,7 +145,7 @@ def story(language):
     b.entered("RumahTambalBan", items)
     b.wait(6)
     b.walk("Silver Key", 1.1)
-    b.press()
+    b.collect()
     items.append("Silver Key")
     b.expect("KumbaringGame", "".join("@" + i for i in items))
     b.wait(1)
@@ -137,7 +156,7 @@ def story(language):
     # The dancer: take the coin, round her plinth, into the forest.
     b.entered("PatungPenari", items)
     b.walk("Golden Coin")
-    b.press()
+    b.collect()
     items.append("Golden Coin")
     b.expect("KumbaringGame", "".join("@" + i for i in items))
     b.walk("Sesajen", 1.2)
@@ -149,7 +168,7 @@ def story(language):
     b.entered("Hutan", items)
     b.wait(25)
     b.expect("KumbaringGame-scene", "Hutan")
-    b.click("PlayAgainButton", 3)
+    b.tap("PlayAgainButton", 3)
     b.entered("Hutan", items)
     b.walk("Candi-StartPoint1", 1.0, 90)
     b.press()
@@ -164,10 +183,10 @@ def story(language):
     # The room at the top, the ending, back to the menu.
     b.entered("Dialog17", items)
     for _ in range(9):
-        b.click("NextButton", 1.5)
-    b.click("EndButton", 5)
+        b.tap("NextButton", 1.5)
+    b.tap("EndButton", 5)
     b.expect("KumbaringGame-scene", "Dialog17")
-    b.click("MainMenuButton", 2)
+    b.tap("MainMenuButton", 2)
     b.expect("KumbaringGame-scene", "Dialog17")
     return b
 

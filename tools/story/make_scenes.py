@@ -100,11 +100,11 @@ def objective(name, key, active=None):
 
 
 def caption(name, key, seconds=6, active=False, clip=None):
-    """A line shown at the bottom of the screen for a few seconds once it is activated."""
+    """A line shown under the objective for a few seconds once it is activated."""
     extra = [{"type": "DestroyAfterSeconds", "seconds": seconds}]
     if clip:
         extra.append({"type": "AudioSource", "clip": clip})
-    return label(name, key, rect((0.1, 0), (0.9, 0), (0, 200), (0, 110), (0.5, 0)), 28, [1, 1, 1, 1], active, extra)
+    return label(name, key, rect((0.15, 1), (0.85, 1), (0, -120), (0, 110), (0.5, 1)), 28, [1, 1, 1, 1], active, extra)
 
 
 def button(name, key, target, component, method, arg=None, rt=None, active=None):
@@ -158,7 +158,8 @@ def markers(tags=("CollectibleItem", "Door", "SceneJumper")):
 
 def player(pos, rot=(0, 0, 0), torch=True):
     """The walking player: body, feet, sensor (interaction, voices, jumps, killers), camera
-    at eye height with a torch, and the on-screen stick and look pad."""
+    at eye height with a torch; then the on-screen controls and the pause menu, which hand
+    their stick and look pad to the rig."""
     cam_children = [obj("PlayerCamera", tag="MainCamera", comps=[{"type": "Camera", "fieldOfView": 62, "farClipPlane": 120}])]
     if torch:
         cam_children.append(light("Torch", (0.2, -0.15, 0.1), [1, 0.93, 0.8, 1], 3.2, 18, "spot", spot=52))
@@ -167,19 +168,17 @@ def player(pos, rot=(0, 0, 0), torch=True):
               {"type": "VoiceTriggerSensor"},
               {"type": "SceneJumperDetector"},
               {"type": "JumpscareDetector", "triggerTag": "PlayerKiller"}]
-    return obj("PlayerRig", children=[
+    return [obj("PlayerRig", children=[
         obj("PlayerArmature", pos, rot, comps=[
             {"type": "CharacterController", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "stepOffset": 0.3},
-            {"type": "WalkingRig", "moveSpeed": WALK_SPEED, "joystick": {"ref": "WalkStick"}, "touchPad": {"ref": "LookPad"},
-             "cameraPivot": {"ref": "PlayerCameraPivot"}}],
+            {"type": "WalkingRig", "moveSpeed": WALK_SPEED, "cameraPivot": {"ref": "PlayerCameraPivot"}}],
             children=[obj("PlayerFoot", (0, 0, 0)),
                       obj("PlayerSensor", (0, 0.9, 0), comps=sensor),
                       obj("PlayerRightHand", (0.35, 1.0, 0.4)),
                       obj("DropOffPoint", (0, 0.6, 1.2)),
-                      obj("PlayerCameraPivot", (0, 1.6, 0), children=cam_children)]),
-        obj("TouchControls", children=[obj("WalkStick", comps=[{"type": "Joystick"}]),
-                                       obj("LookPad", comps=[{"type": "TouchPad", "horizontalAxisSpeed": 12,
-                                                             "verticalAxisSpeed": 12}])])])
+                      obj("PlayerCameraPivot", (0, 1.6, 0), children=cam_children)])]),
+        {"template": "PlayerControls"},
+        {"template": "PauseMenu"}]
 
 
 def ambience(name, clip):
@@ -326,7 +325,7 @@ def intro():
           solid("KosHouse", (0, 2, 64.5), (14, 4, 2), [0.6, 0.6, 0.55, 1]),
           trigger("KamarKosan", "SceneJumper", (0, 1.2, 61), [3.2, 2.4, 1])]
     o += [subtitles("Subt-", [0.5, 3.5, 7.5, 11.5, 16, 21, 25]), objective("Objective", "obj.kos")]
-    o += markers() + [player((0, 0, 2))]
+    o += markers() + player((0, 0, 2))
     write("scenes/IntroScene.json", {"scene": "IntroScene", "objects": o})
     templates("Subt-", ["intro.time", "intro.driver1", "intro.raka1", "intro.driver2", "intro.driver3",
                         "intro.raka2", "intro.mission"], "Subt-")
@@ -398,7 +397,7 @@ def kamar_kosan():
                          rt=rect((0.5, 0), (0.5, 0), (0, 20), (360, 80), (0.5, 0)))])]
     o[[x["name"] for x in o].index("WindowShadow")]["active"] = False
     o += [subtitles("KamarKosan/Subt-", [2]), obj("StoryMark", comps=[{"type": "AudioSource", "clip": "sfx/door-creak.ogg"}])]
-    o += markers(("CollectibleItem",)) + [player((0, 0, -6))]
+    o += markers(("CollectibleItem",)) + player((0, 0, -6))
     write("scenes/KamarKosan.json", {"scene": "KamarKosan", "objects": o})
     templates("KamarKosan/Subt-", ["kos.raka1"], "KamarKosan-Subt-")
     # Back in the room after the key: the shadow waits in the yard.
@@ -498,7 +497,7 @@ def kampung():
           angkot_prop("DepotAngkot", (0, 0, 83)),
           trigger("CarDriving", "Door", (0, 1.1, 79.2), [4, 2.2, 2])]
     o += [subtitles("Kampung/Subt-", [1.5])]
-    o += markers() + [player((0, 0, 2))]
+    o += markers() + player((0, 0, 2))
     write("scenes/Kampung.json", {"scene": "Kampung", "objects": o})
     templates("Kampung/Subt-", ["village.mosque"], "Kampung-Subt-")
     for name, key in [("VTPenjualDegan1", "degan.1"), ("VTPenjualDegan2", "degan.2"), ("VTBakulPulsa1", "pulsa.1"),
@@ -514,7 +513,7 @@ def wheel(name, x, z):
                                            "spring": 32000, "damper": 3500, "friction": 1.1}])
 
 
-def drivable_angkot(pos, yaw=0, canvas=True):
+def drivable_angkot(pos, yaw=0):
     car = obj("Car", pos, (0, yaw, 0), comps=[
         {"type": "Rigidbody", "mass": 1200, "drag": 0.1, "angularDrag": 0.5, "centerOfMass": [0, 0.55, 0.1]},
         {"type": "BoxCollider", "size": [1.6, 1.4, 3.8], "center": [0, 1.25, 0]},
@@ -543,30 +542,12 @@ def drivable_angkot(pos, yaw=0, canvas=True):
                      {"type": "Light", "lightType": "spot", "color": [1, 0.95, 0.8, 1], "intensity": 9, "range": 40,
                       "spotAngle": 50}]),
                   trigger("CarEntry", "Car", (0, 1, 0), [3.4, 2.4, 5.2], comps=[
-                      {"type": "PlayerCarRig", "carCanvas": {"ref": "CarCanvas"}, "carCamera": {"ref": "CarCamera"},
+                      {"type": "PlayerCarRig", "carCanvas": {"ref": "CarControls"}, "carCamera": {"ref": "CarCamera"},
                        "getOutPoint": {"ref": "GetOutPoint"}, "startWithCar": True}]),
                   obj("GetOutPoint", (2.2, 0.1, 0.5))])
     out = [car, obj("CarCamera", (0, 3, -7), tag="MainCamera", comps=[
         {"type": "Camera", "fieldOfView": 60, "farClipPlane": 150},
         {"type": "CamFollowsPlayer", "cameraTarget": {"ref": "Car"}, "dist": [0, 3.2, -7], "lookTarget": {"ref": "Car"}}])]
-    if canvas:
-        out.append(obj("CarCanvas", children=[
-            button("LeaveButton", "Get Out", "CarEntry", "PlayerCarRig", "DisableCar",
-                   rt=rect((1, 1), (1, 1), (-40, -130), (240, 90), (1, 1))),
-            button("LightButton", "Head Light", "Car", "HeadLight", "ToggleHeadLight",
-                   rt=rect((1, 1), (1, 1), (-300, -130), (240, 90), (1, 1))),
-            obj("GasButton", comps=[rect((1, 0), (1, 0), (-60, 60), (200, 200), (1, 0)), {"type": "Image", "color": [0.1, 0.3, 0.1, 0.8]},
-                                    {"type": "Button", "onClick": [{"target": "Car", "component": "CarController",
-                                                                    "method": "SetVertical", "arg": 1}]}]),
-            obj("BrakeButton", comps=[rect((1, 0), (1, 0), (-300, 60), (200, 200), (1, 0)), {"type": "Image", "color": [0.3, 0.1, 0.1, 0.8]},
-                                      {"type": "Button", "onClick": [{"target": "Car", "component": "CarController",
-                                                                      "method": "SetVertical", "arg": 0}]}]),
-            obj("SteerLeftButton", comps=[rect((0, 0), (0, 0), (60, 60), (200, 200), (0, 0)), {"type": "Image", "color": [0.1, 0.1, 0.1, 0.8]},
-                                          {"type": "Button", "onClick": [{"target": "Car", "component": "CarController",
-                                                                          "method": "SetHorizontal", "arg": -1}]}]),
-            obj("SteerRightButton", comps=[rect((0, 0), (0, 0), (300, 60), (200, 200), (0, 0)), {"type": "Image", "color": [0.1, 0.1, 0.1, 0.8]},
-                                           {"type": "Button", "onClick": [{"target": "Car", "component": "CarController",
-                                                                           "method": "SetHorizontal", "arg": 1}]}])]))
     return out
 
 
@@ -625,7 +606,7 @@ def car_driving():
           trigger("RumahTambalBan-StartPoint1", "Door", (6.6, 1.1, 236), [1.6, 2.2, 3])]
     o += drivable_angkot((0, 0.03, 4))
     o += [subtitles("CarDriving/Subt-", [2.1, 6, 16])] + markers()
-    o += [player((3.5, 0, 4), torch=True)]
+    o += player((3.5, 0, 4), torch=True)
     write("scenes/CarDriving.json", {"scene": "CarDriving", "objects": o})
     templates("CarDriving/Subt-", ["road.hanging", "road.raka1", "road.radio"], "CarDriving-Subt-")
 
@@ -667,7 +648,7 @@ def rumah_tambal_ban():
     o[names.index("BackDoorOpen")]["active"] = False
     o[names.index("PatungPenari-StartPoint1")]["active"] = False
     o += [subtitles("RumahTambalBan/Subt-", [2, 6.5, 12, 17])] + markers()
-    o += [player((0, 0, 1))]
+    o += player((0, 0, 1))
     write("scenes/RumahTambalBan.json", {"scene": "RumahTambalBan", "objects": o})
     templates("RumahTambalBan/Subt-", ["tambal.guy1", "tambal.guy2", "tambal.raka", "tambal.compressor"],
               "RumahTambalBan-Subt-")
@@ -724,7 +705,7 @@ def patung_penari():
     g = o[[x["name"] for x in o].index("PenariGhost")]
     g["children"].append(obj("PenariGhostModel", comps=[{"type": "Animator", "parameters": ["isChasing"]}]))
     o += [subtitles("PatungPenari/Subt-", [2, 7])] + markers()
-    o += [player((0, 0, -12))]
+    o += player((0, 0, -12))
     write("scenes/PatungPenari.json", {"scene": "PatungPenari", "objects": o})
     templates("PatungPenari/Subt-", ["penari.1", "penari.raka"], "PatungPenari-Subt-")
 
@@ -771,7 +752,7 @@ def hutan():
           trigger("Candi-StartPoint1", "Door", (0, 1.1, 97), [3.6, 2.2, 1.6]),
           objective("Objective", "obj.run")]
     o += [subtitles("Hutan/Subt-", [2, 7, 20])] + markers()
-    o += [player((0, 0, 0))]
+    o += player((0, 0, 0))
     write("scenes/Hutan.json", {"scene": "Hutan", "objects": o})
     templates("Hutan/Subt-", ["hutan.1", "hutan.raka", "hutan.whisper"], "Hutan-Subt-")
 
@@ -820,7 +801,7 @@ def candi():
     o += [ghost("Kuntilanak", (-11, 1.5, 28), "kuntilanak", comps=[
         {"type": "MoxtelEnemyMover", "Speed": 0.9, "OrSpeed": 2, "WaitTime": 8, "MinDistanceToPlayer": 9}], yaw=90)]
     o += [subtitles("Candi/Subt-", [2, 7, 12])] + markers()
-    o += [player((0, 0, 0))]
+    o += player((0, 0, 0))
     write("scenes/Candi.json", {"scene": "Candi", "objects": o})
     templates("Candi/Subt-", ["candi.1", "candi.raka", "candi.relief"], "Candi-Subt-")
 
@@ -856,7 +837,7 @@ def dialog17():
     # The last page carries its own way on, in place of the next button.
     last = o[-1]["children"][len(DIALOG) - 1]
     last["children"] = [button("EndButton", "Continue", "Dialogue", "DialogSystem", "SkipDialog", "Ending",
-                               rt=rect((1, 0), (1, 0), (-30, -70), (300, 80), (1, 0)))]
+                               rt=rect((0.5, 1), (0.5, 1), (0, 40), (300, 80), (0.5, 0)))]
     write("scenes/Dialog17.json", {"scene": "Dialog17", "objects": o})
 
 

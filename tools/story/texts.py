@@ -162,7 +162,6 @@ OBJECTIVES = [
 EXTRA = [
     ("item.gate", "Important Key 2", "Kunci Gerbang Garasi"),
     ("ui.ok", "OK", "Oke"),
-    ("ui.getout", "Get Out", "Turun"),
     ("ui.laptop", "Next Photo", "Foto Berikutnya"),
     ("ui.skip", "Skip", "Lewati"),
     ("ui.nickname", "Nickname", "Nama Panggilan"),
