@@ -11,6 +11,7 @@ script's clock while it walks, so the times below are the gaps between steps.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "tests", "data", "story", "bot")
@@ -28,15 +29,19 @@ TAPS = {
     "PlayAgainButton": [950, 756],
     "MainMenuButton": [1170, 960],
     "CloseButton": [1170, 540],
+    "HeadLightButton": [170, 200],
 }
 # Where the car stands once the scene has placed and boarded it (x, y, z, yaw).
 CAR_AT_START = "0,0.03,4,0"
 
 
 class Bot:
-    def __init__(self):
+    def __init__(self, clicks=False):
         self.t = 0.0
         self.actions = []
+        # Clicks raise the buttons' events directly: for a screenshot run, which draws
+        # only its one moment and so has no drawn UI for taps to meet.
+        self.clicks = clicks
 
     def at(self, do, **kw):
         a = {"at": round(self.t, 3), "do": do}
@@ -66,7 +71,10 @@ class Bot:
 
     def tap(self, button, then=0.5):
         """A finger on a button, through the UI's hit testing."""
-        self.at("tap", position=TAPS[button])
+        if self.clicks:
+            self.at("click", object=button)
+        else:
+            self.at("tap", position=TAPS[button])
         self.wait(then)
 
     def expect(self, key, value, within=None):
@@ -85,8 +93,8 @@ class Bot:
             self.expect("KumbaringGame-currentAction", action)
 
 
-def story(language):
-    b = Bot()
+def story(language, clicks=False):
+    b = Bot(clicks)
     b.wait(5)
     if language == "id":
         b.tap("IndonesianButton")
@@ -125,6 +133,8 @@ def story(language):
     # The night road: in the car from the start, round the pocong, to the shed.
     b.entered("CarDriving", ["Angkot Key", "Important Key 2"])
     b.expect("KumbaringGame-angkotPos", CAR_AT_START, within=0.1)
+    b.tap("HeadLightButton")
+    b.expect("KumbaringGame-headLightOn", 1)
     b.drive("RoadMarkA")
     b.drive("RoadMarkB")
     b.drive("ShedStop")
@@ -192,6 +202,11 @@ def story(language):
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--clicks":
+        # python3 tools/story/make_bot.py --clicks FILE: the English run for screenshots.
+        with open(sys.argv[2], "w", encoding="utf-8") as f:
+            json.dump(story("en", clicks=True).actions, f)
+        return
     os.makedirs(OUT, exist_ok=True)
     for language in ("en", "id"):
         b = story(language)

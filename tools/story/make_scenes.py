@@ -96,7 +96,7 @@ def label(name, key, rt, size=30, color=None, active=None, extra=None, tag=None)
 
 
 def objective(name, key, active=None):
-    return label(name, key, rect((0.2, 1), (0.8, 1), (0, -24), (0, 80), (0.5, 1)), 30, OBJECTIVE_COLOUR, active)
+    return label(name, key, rect((0.16, 1), (0.74, 1), (0, -24), (0, 80), (0.5, 1)), 30, OBJECTIVE_COLOUR, active)
 
 
 def caption(name, key, seconds=6, active=False, clip=None):
@@ -605,6 +605,8 @@ def car_driving():
           caption("CrowbarCaption", "road.raka2", 5),
           trigger("RumahTambalBan-StartPoint1", "Door", (6.6, 1.1, 236), [1.6, 2.2, 3])]
     o += drivable_angkot((0, 0.03, 4))
+    o.append(button("HeadLightButton", "Head Light", "Car", "HeadLight", "ToggleHeadLight",
+                    rt=rect((0, 1), (0, 1), (170, -200), (230, 100))))
     o += [subtitles("CarDriving/Subt-", [2.1, 6, 16])] + markers()
     o += player((3.5, 0, 4), torch=True)
     write("scenes/CarDriving.json", {"scene": "CarDriving", "objects": o})
