@@ -692,8 +692,8 @@ def patung_penari():
                [objective("ObjectiveCoin", "obj.coin")]),
           obj("Golden Coin-Collected", comps=[{"type": "ShowIfCollected", "collectedObjects": [
               {"ref": "PenariGhost"}, {"ref": "TurnCaption"}, {"ref": "ObjectiveRun"}]}]),
-          ghost("PenariGhost", (0, 0, -8), "kuntilanak", comps=[
-              {"type": "EnemyChasingPlayer", "MovementSpeed": 1.5, "minDistance": 9, "maxDistance": 16,
+          ghost("PenariGhost", (-11, 0, -2), "kuntilanak", comps=[
+              {"type": "EnemyChasingPlayer", "MovementSpeed": 1.5, "minDistance": 10, "maxDistance": 18,
                "animatedCharacter": {"ref": "PenariGhostModel"}}], active=False),
           # Offerings of flowers and incense beside the plinth; the way round it.
           obj("Sesajen", (-2.6, 0, 1.5), children=[
