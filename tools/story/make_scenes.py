@@ -641,7 +641,10 @@ def rumah_tambal_ban():
                []),
           obj("Silver Key-Collected", comps=[{"type": "ShowIfCollected", "collectedObjects": [
               {"ref": "PatungPenari-StartPoint1"}, {"ref": "DoorCaption"}, {"ref": "BackDoorOpen"}]}]),
-          deco("BackDoorShut", (0, 1.05, 8.45), (1.4, 2.1, 0.1), [0.3, 0.2, 0.1, 1]),
+          # The back doorway is dark until the key; the door is used from inside, so the
+          # doorway itself stays a wall.
+          obj("BackDoorway", (0, 1.15, 8.5), scale=(1.6, 2.3, 0.3), comps=[
+              mesh("box", [0.3, 0.2, 0.1, 1]), {"type": "BoxCollider"}]),
           deco("BackDoorOpen", (0.8, 1.05, 9.0), (0.1, 2.1, 1.2), [0.3, 0.2, 0.1, 1], static=False),
           caption("DoorCaption", "tambal.door", 5, clip="sfx/door-creak.ogg"),
           trigger("PatungPenari-StartPoint1", "Door", (0, 1.1, 7.9), [1.6, 2.2, 1.6]),

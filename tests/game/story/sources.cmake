@@ -9,4 +9,5 @@ target_sources(game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/custom_notification_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blinking_marker_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/story_data_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/story_bounds_test.cpp
 )
