@@ -202,10 +202,10 @@ def story(language, clicks=False):
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--clicks":
-        # python3 tools/story/make_bot.py --clicks FILE: the English run for screenshots.
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--clicks":
+        # python3 tools/story/make_bot.py --clicks FILE [en|id]: a run for screenshots.
         with open(sys.argv[2], "w", encoding="utf-8") as f:
-            json.dump(story("en", clicks=True).actions, f)
+            json.dump(story(sys.argv[3] if len(sys.argv) == 4 else "en", clicks=True).actions, f)
         return
     os.makedirs(OUT, exist_ok=True)
     for language in ("en", "id"):
