@@ -1,7 +1,8 @@
 // The whole story played by the runner scripts tests/data/story/bot/{en,id}.json (written
 // by tools/story/make_bot.py): from the main menu through every scene, one death and a
 // second try, to the ending and back to the menu. The scripts' own "expect" actions check
-// the progress saved on each scene's entry; this test checks the run as a whole.
+// the progress saved on each scene's entry; this test checks the run as a whole, down to
+// "Play Now" after the ending, which continues in the saved last dialogue.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -36,7 +37,7 @@ BotRun play(const std::string& language, const std::string& prefsDump) {
 
 class StoryBotTest : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(StoryBotTest, PlaysFromTheMenuToTheEndingDyingOnceOnTheWay) {
+TEST_P(StoryBotTest, PlaysFromTheMenuToTheEndingDyingOnceOnTheWayAndContinuesFromTheMenu) {
   TempDir dir;
   const BotRun r = play(GetParam(), dir.file("prefs.json"));
   ASSERT_EQ(r.status, 0) << r.out;
@@ -52,7 +53,7 @@ TEST_P(StoryBotTest, PlaysFromTheMenuToTheEndingDyingOnceOnTheWay) {
   const std::vector<std::string> story = {"Boot",       "MainMenu",     "IntroScene", "KamarKosan",     "Interlude",
                                           "Kampung",    "CarDriving",   "RumahTambalBan", "PatungPenari", "Hutan",
                                           "Jumpscare",  "YouDied",      "Hutan",      "Candi",          "Dialog17",
-                                          "Ending",     "MainMenu"};
+                                          "Ending",     "MainMenu",     "Dialog17"};
   EXPECT_EQ(scenes, story);
 
   std::ifstream in(dir.file("prefs.json"));

@@ -198,6 +198,9 @@ def story(language, clicks=False):
     b.expect("KumbaringGame-scene", "Dialog17")
     b.tap("MainMenuButton", 2)
     b.expect("KumbaringGame-scene", "Dialog17")
+    # "Play Now" continues where the story was saved: the last dialogue.
+    b.tap("PlayButton", 3)
+    b.entered("Dialog17", items)
     return b
 
 
