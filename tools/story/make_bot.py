@@ -23,7 +23,7 @@ TAPS = {
     "IndonesianButton": [1020, 940],
     "InteractButton": [2100, 820],
     "GetOutButton": [2170, 200],
-    "LaptopNext": [1170, 696],
+    "LaptopNext": [1170, 890],
     "NextButton": [2043, 966],
     "EndButton": [1170, 578],
     "PlayAgainButton": [950, 756],

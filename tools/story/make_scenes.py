@@ -389,7 +389,7 @@ def kamar_kosan():
           caption("KnockCaption", "kos.knock", 4, clip="sfx/knock-three.ogg"),
           caption("LaptopCaption", "kos.raka2", 9),
           objective("ObjectiveLaptop", "obj.laptop", active=False),
-          obj("LaptopUI", active=False, comps=[rect((0.25, 0.3), (0.75, 0.85), (0, 0), (0, 0)),
+          obj("LaptopUI", active=False, comps=[rect((0.25, 0.12), (0.75, 0.72), (0, 0), (0, 0)),
                                                {"type": "Image", "color": [0.05, 0.07, 0.12, 0.92]}],
               children=[obj("LaptopSlides", comps=[rect((0, 0.2), (1, 1), (0, 0), (-40, -20))], children=[
                   label(f"Slide{i}", f"slide.{i}", rect((0, 0), (1, 1), (0, 0), (0, 0)), 30) for i in range(1, 6)]),
