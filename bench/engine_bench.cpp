@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "bench/alloc_counter.hpp"
 #include "platform/engine.hpp"
@@ -230,6 +231,34 @@ void BM_PrefWriteDurable(benchmark::State& state) {
   reportLatencies(state, us);
 }
 BENCHMARK(BM_PrefWriteDurable)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// One save of the progress: seven keys, written one commit each (0) or as one batch (1).
+void BM_PrefSaveProgress(benchmark::State& state) {
+  QuietLog quiet;
+  const auto path = benchDir() / "prefs-save-bench.db";
+  std::filesystem::remove(path);
+  PrefStore p(path.string());
+  const bool batched = state.range(0) == 1;
+  std::vector<double> us;
+  int i = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::optional<PrefStore::Batch> batch;
+    if (batched) batch.emplace(p.beginBatch());
+    const std::string n = std::to_string(i++ % 10);
+    p.setString("KumbaringGame-scene", "RumahTambalBan" + n);
+    p.setString("KumbaringGame-startPoint", "StartPoint" + n);
+    p.setString("KumbaringGame-currentAction", "RumahTambalBan-Act" + n);
+    p.setString("KumbaringGame-angkotPos", "0.1,2.5,-3," + n);
+    p.setInt("KumbaringGame-headLightOn", i % 2);
+    p.setInt("KumbaringGame-graphicq", 3);
+    p.setInt("KumbaringGame-camsens", 50);
+    if (batch) batch->commit();
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  reportLatencies(state, us);
+}
+BENCHMARK(BM_PrefSaveProgress)->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_SmallFileFsyncRename(benchmark::State& state) {
   const auto dir = benchDir();

@@ -62,6 +62,8 @@ void GameManager::LoadGameData() {
 
 void GameManager::SaveGameData() {
   PrefStore& p = engine().prefs();
+  // One save is one transaction: a crash keeps the whole previous save or the whole new one.
+  PrefStore::Batch batch = p.beginBatch();
   p.setString(keys::kScene, currentScene);
   p.setString(keys::kStartPoint, currentStartPoint);
   p.setString(keys::kCurrentAction, currentAction);
@@ -69,6 +71,7 @@ void GameManager::SaveGameData() {
   p.setInt(keys::kHeadLightOn, headLightOn);
   p.setInt(keys::kGraphicq, graphicq);
   p.setInt(keys::kCamsens, camsens);
+  batch.commit();
 }
 
 void GameManager::LoadData() {
@@ -91,10 +94,12 @@ void GameManager::LoadData() {
   }
   std::string aside = std::string(keys::kProfile) + "-unreadable";
   for (int n = 2; p.hasKey(aside); ++n) aside = std::string(keys::kProfile) + "-unreadable-" + std::to_string(n);
+  PrefStore::Batch batch = p.beginBatch();
   if (auto raw = p.get(keys::kProfile)) p.set(aside, *raw);
   Log::error("Player profile under \"" + std::string(keys::kProfile) + "\" is unreadable (" + error +
              "); kept it under \"" + aside + "\" and created a new profile");
   ResetGDT();
+  batch.commit();
 }
 
 void GameManager::ResetGDT() {
@@ -137,8 +142,10 @@ void GameManager::ResetGameData() {
   camsens = 50;
   headLightOn = 0;
   graphicq = 0;
+  PrefStore::Batch batch = engine().prefs().beginBatch();
   SaveGameData();
   if (SimpleInventory* store = SimpleInventory::instance) store->ResetInventory();
+  batch.commit();
   static const std::string kResetMessage = "Game Data Has Been Reset.";
   ShowNotification(GameLanguage::gl ? GameLanguage::gl->Say(kResetMessage) : kResetMessage);
 }

@@ -39,9 +39,11 @@ void Licin::SaveChanges() {
     pad->verticalAxisSpeed = speed;
   }
   PrefStore& prefs = engine().prefs();
-  prefs.setFloat(kLookSpeedKey, speed);
   const float quality = g->value();
+  PrefStore::Batch batch = prefs.beginBatch();
+  prefs.setFloat(kLookSpeedKey, speed);
   prefs.setInt(progress_keys::kGraphicsQuality, static_cast<int>(quality));
+  batch.commit();
   if (quality == 1 || quality == 2 || quality == 3 || quality == 4)
     GameManager::applyGraphicsQuality(engine(), static_cast<int>(quality));
   engine().destroy(&gameObject());

@@ -28,11 +28,20 @@ bool applyPrefInit(Engine& engine, const std::string& file) {
     Log::error("--pref-init " + file + ": expected a JSON object {key: value}" + (error.empty() ? "" : ": " + error));
     return false;
   }
+  // Every value or none: a file with one bad entry leaves the store as it was.
+  PrefStore::Batch batch = engine.prefs().beginBatch();
   for (auto it = parsed->begin(); it != parsed->end(); ++it) {
     const Json& v = it.value();
-    if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
+    if (v.is_number_integer()) {
+      const bool fits = v.is_number_unsigned() ? v.get<unsigned long long>() <= INT32_MAX
+                                               : v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX;
+      if (!fits) {
+        Log::error("--pref-init " + file + ": key '" + it.key() + "': the integer " + v.dump() +
+                   " does not fit in a 32-bit preference integer");
+        return false;
+      }
       engine.prefs().setInt(it.key(), v.get<int>());
-    else if (v.is_number_float())
+    } else if (v.is_number_float())
       engine.prefs().setFloat(it.key(), v.get<float>());
     else if (v.is_string())
       engine.prefs().setString(it.key(), v.get<std::string>());
@@ -41,6 +50,7 @@ bool applyPrefInit(Engine& engine, const std::string& file) {
       return false;
     }
   }
+  batch.commit();
   return true;
 }
 

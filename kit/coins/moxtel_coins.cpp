@@ -82,10 +82,12 @@ Routine MoxtelCoins::InitMoxtelCoin() {
   // Keep what was there (whatever its type) where it cannot be overwritten, then start over.
   std::string aside = key + "-unreadable";
   for (int n = 2; prefs.hasKey(aside); ++n) aside = key + "-unreadable-" + std::to_string(n);
+  PrefStore::Batch batch = prefs.beginBatch();
   if (auto raw = prefs.get(key)) prefs.set(aside, *raw);
   Log::error("MoxtelCoins: the stored balance is not a whole number; kept it under \"" + aside +
              "\" and started again at " + std::to_string(initcoin));
   ResetMoxtelCoins();
+  batch.commit();
   applyPendingCredits();
 }
 

@@ -5,6 +5,8 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scene_data_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trigger_contacts_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prefs_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/prefs_recovery_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/power_loss_vfs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/services_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http_client_test.cpp
 )

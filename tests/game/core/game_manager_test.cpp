@@ -60,6 +60,29 @@ TEST(GameManagerTest, StoredProgressIsReadAndEveryFieldIsSavedInOneCall) {
   EXPECT_EQ(p.getString("gamedataQVR"), R"({"poin":12,"nickname":"Wulan","playerid":"54321"})");
 }
 
+// Saving progress, resetting it and saving the settings each write several keys: each is
+// one transaction, so a crash keeps the whole old group or the whole new one.
+TEST(GameManagerTest, EachSaveOfSeveralKeysIsOneCommit) {
+  TempDir dir;
+  HarnessOptions o = flow();
+  o.prefsPath = dir.file("prefs.db");
+  SceneHarness h(o);
+  ASSERT_TRUE(h.load("FlowStart"));
+  h.runFrames(1);
+  GameManager* gm = GameManager::instance;
+  ASSERT_NE(gm, nullptr);
+  PrefStore& p = h.engine().prefs();
+  long before = p.commitCount();
+  gm->currentScene = "Temple";
+  gm->SaveGameData();
+  EXPECT_EQ(p.commitCount(), before + 1);
+  before = p.commitCount();
+  h.allowProblems();
+  gm->ResetGameData();
+  EXPECT_EQ(p.commitCount(), before + 1);
+  EXPECT_EQ(PrefStore(dir.file("prefs.db")).getString("KumbaringGame-scene"), "IntroScene");
+}
+
 TEST(GameManagerTest, UnreadableProfileIsKeptAsideAndReplaced) {
   struct Case {
     const char* label;
