@@ -1,6 +1,7 @@
 #include "platform/engine.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "platform/colliders.hpp"
@@ -73,6 +74,18 @@ Engine::Engine(EngineConfig config)
     } catch (const DataError& e) {
       Log::error(std::string("Settings not read: ") + e.what());
       dataErrorSeen_ = true;
+    }
+  }
+  if (settings_.has("httpMaxAnswerBytes")) {
+    const std::string text = settings_.get("httpMaxAnswerBytes");
+    char* end = nullptr;
+    const unsigned long long bytes = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || text[0] == '-' || bytes == 0) {
+      Log::error("Setting httpMaxAnswerBytes must be a positive whole number of bytes, not \"" + text +
+                 "\"; keeping " + std::to_string(HttpClient::kDefaultMaxAnswerBytes));
+      dataErrorSeen_ = true;
+    } else {
+      http_.setMaxAnswerBytes(static_cast<std::size_t>(bytes));
     }
   }
 }

@@ -66,10 +66,21 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  /// GET; `timeoutSeconds` 0 means the default (30 s).
-  HttpRequestPtr get(const std::string& url, double timeoutSeconds = 0);
-  /// URL-encoded form POST, fields in the given order.
-  HttpRequestPtr postForm(const std::string& url, const FormFields& fields, double timeoutSeconds = 0);
+  /// The answer size allowed when a request names none (the setting "httpMaxAnswerBytes").
+  static constexpr std::size_t kDefaultMaxAnswerBytes = 2 * 1024 * 1024;
+
+  /// GET; `timeoutSeconds` 0 means the default (30 s); `maxAnswerBytes` 0 means the client's
+  /// bound. A longer answer is cut off and the request ends as a data processing error.
+  /// Redirects are followed only to http or https on the same host (at most 5).
+  HttpRequestPtr get(const std::string& url, double timeoutSeconds = 0, std::size_t maxAnswerBytes = 0);
+  /// URL-encoded form POST, fields in the given order. Redirects are not followed: a 3xx
+  /// answer ends the request as a protocol error.
+  HttpRequestPtr postForm(const std::string& url, const FormFields& fields, double timeoutSeconds = 0,
+                          std::size_t maxAnswerBytes = 0);
+
+  /// The bound on an answer's size for requests that name none.
+  void setMaxAnswerBytes(std::size_t bytes) { maxAnswerBytes_ = bytes > 0 ? bytes : kDefaultMaxAnswerBytes; }
+  std::size_t maxAnswerBytes() const { return maxAnswerBytes_; }
 
   /// Moves transfers on and completes those that finished. Never blocks.
   void poll();
@@ -83,8 +94,9 @@ class HttpClient {
 
  private:
   struct Impl;
-  HttpRequestPtr start(std::shared_ptr<HttpRequest> request, double timeoutSeconds);
+  HttpRequestPtr start(std::shared_ptr<HttpRequest> request, double timeoutSeconds, std::size_t maxAnswerBytes);
   std::unique_ptr<Impl> impl_;
+  std::size_t maxAnswerBytes_ = kDefaultMaxAnswerBytes;
 };
 
 }  // namespace kb
