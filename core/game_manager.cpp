@@ -3,6 +3,7 @@
 #include "items/simple_inventory.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/ui/input_field.hpp"
 #include "story/game_language.hpp"
 
 namespace kb {
@@ -88,6 +89,14 @@ void GameManager::LoadData() {
   if (recordFromText(text, data, &error)) {
     if (!data.playerid.empty()) {
       gdt = data;
+      // An earlier version could store a nickname the service refuses; the service would
+      // then refuse every score, so the nickname is cut to what it accepts.
+      if (utf16Length(gdt->nickname) > kMaxNicknameUnits) {
+        gdt->nickname = utf16Prefix(gdt->nickname, kMaxNicknameUnits);
+        Log::warning("Player nickname longer than " + std::to_string(kMaxNicknameUnits) +
+                     " characters; cut to \"" + outsideText(gdt->nickname) + "\"");
+        SaveData();
+      }
       return;
     }
     error = "no player id";

@@ -17,6 +17,36 @@ Log::Clock& clockSlot() {
 
 }  // namespace
 
+std::string outsideText(std::string_view text, std::size_t maxBytes) {
+  std::size_t keep = text.size();
+  if (keep > maxBytes) {
+    keep = maxBytes;
+    // Never end inside a UTF-8 sequence: back off its continuation bytes.
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  }
+  std::string out;
+  out.reserve(keep + 16);
+  static const char* const kHex = "0123456789abcdef";
+  for (std::size_t i = 0; i < keep; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          out += "\\x";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  if (keep < text.size()) out += "... (" + std::to_string(text.size() - keep) + " more bytes)";
+  return out;
+}
+
 std::string_view levelName(LogLevel level) {
   switch (level) {
     case LogLevel::Trace: return "trace";

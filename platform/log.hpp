@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,5 +48,15 @@ class Log {
  private:
   static inline bool traceEnabled_ = false;
 };
+
+/// Bound on outside text quoted in a log line: larger than any answer the project's own
+/// services send (a list of 101 leaderboard rows is about 11 KB).
+inline constexpr std::size_t kMaxOutsideTextBytes = 16 * 1024;
+
+/// Text from outside the game (a server's answer, a data file's value) made safe to log:
+/// control characters are escaped ("\n", "\r", "\t", "\x1b"), so that it can never
+/// start a log line of its own, and it is cut after `maxBytes` bytes (at a character
+/// boundary) with a note of how much was left out.
+std::string outsideText(std::string_view text, std::size_t maxBytes = kMaxOutsideTextBytes);
 
 }  // namespace kb

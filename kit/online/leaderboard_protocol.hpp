@@ -25,6 +25,19 @@ inline constexpr const char* kDefaultFlagId = "id";
 /// Longest flag id taken from the service.
 inline constexpr std::size_t kMaxFlagIdLength = 8;
 
+/// Most rows the service sends in a player list (the top 100 and the player's own).
+inline constexpr std::size_t kMaxRows = 101;
+/// Longest nickname the service keeps, in UTF-16 code units.
+inline constexpr std::size_t kMaxNicknameUnits = kb::kMaxNicknameUnits;
+/// Bounds on the answers: a player list of kMaxRows rows fits in well under the first; a
+/// nickname or a score update is one short line.
+inline constexpr std::size_t kMaxListAnswerBytes = 32 * 1024;
+inline constexpr std::size_t kMaxShortAnswerBytes = 4 * 1024;
+
+/// Why an answer to a nickname registration is not a plausible nickname (not valid UTF-8,
+/// a control character, empty, longer than kMaxNicknameUnits), or empty when it is one.
+std::string nicknameProblem(std::string_view answer);
+
 /// The service's address (base address + path), or nothing when the setting is missing
 /// (logged as an error naming `caller` and the key).
 std::optional<std::string> serviceUrl(const Settings& settings, std::string_view caller);
@@ -65,7 +78,7 @@ struct PlayerList {
 bool safeFlagId(std::string_view id);
 
 /// Splits a Load players answer: rows separated by "@", fields by ","; empty rows are
-/// skipped, as are rows with fewer than four fields. An empty flag id reads as "id", and so
+/// skipped, as are rows with fewer than four fields and rows after the first kMaxRows. An empty flag id reads as "id", and so
 /// does one that is not a safe flag id (a server never chooses another path).
 PlayerList parsePlayers(std::string_view body);
 

@@ -37,10 +37,10 @@ Routine MoxtelImOnline::GetRequest(std::string uri) {
   co_await completion;
   const std::string label = uri.substr(uri.rfind('/') + 1);
   switch (request->result()) {
-    case HttpResult::Success: Log::info(label + ":\nReceived: " + request->text()); break;
+    case HttpResult::Success: Log::info(outsideText(label) + ":\nReceived: " + outsideText(request->text())); break;
     case HttpResult::ConnectionError:
-    case HttpResult::DataProcessingError: Log::error(label + ": Error: " + request->error()); break;
-    case HttpResult::ProtocolError: Log::error(label + ": HTTP Error: " + request->error()); break;
+    case HttpResult::DataProcessingError: Log::error(outsideText(label) + ": Error: " + outsideText(request->error())); break;
+    case HttpResult::ProtocolError: Log::error(outsideText(label) + ": HTTP Error: " + outsideText(request->error())); break;
     case HttpResult::InProgress: break;
   }
 }

@@ -24,6 +24,15 @@ const MoxtelGameData* leaderboardProfile(std::string_view caller) {
   return &*GameManager::gdt;
 }
 
+bool plausibleNicknameAnswer(const HttpRequest& request, std::string_view caller) {
+  const std::string problem = leaderboard::nicknameProblem(request.text());
+  if (problem.empty()) return true;
+  // A portal's login page or an image must never become the player's nickname.
+  Log::error(std::string(caller) + " Error : the answer is not a nickname (" + problem + "): " +
+             outsideText(request.text(), 200));
+  return false;
+}
+
 void storeAcceptedNickname(const std::string& nickname, std::string_view caller) {
   if (!GameManager::instance) {
     Log::error(std::string(caller) + ": no GameManager; the accepted nickname is not stored");
@@ -52,22 +61,25 @@ Routine MoxtelLeaderboard::SubmitNs() {
   const MoxtelGameData* profile = leaderboardProfile("SubmitNs");
   auto url = leaderboard::serviceUrl(engine().settings(), "SubmitNs");
   if (!profile || !url) co_return;
-  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::scoreUpdate(*profile, gameUniqueName));
+  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::scoreUpdate(*profile, gameUniqueName), 0,
+                                                    leaderboard::kMaxShortAnswerBytes);
   WaitUntil completion{[request] { return request->done(); }};
   co_await completion;
   if (leaderboard::logFailure(*request, "SubmitNs")) co_return;
-  Log::info("SubmitNs Result : " + request->text());
+  Log::info("SubmitNs Result : " + outsideText(request->text()));
 }
 
 Routine MoxtelLeaderboard::SubmitInitialData() {
   const MoxtelGameData* profile = leaderboardProfile("SubmitInitialData");
   auto url = leaderboard::serviceUrl(engine().settings(), "SubmitInitialData");
   if (!profile || !url) co_return;
-  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::registerNickname(*profile, gameUniqueName));
+  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::registerNickname(*profile, gameUniqueName), 0,
+                                                    leaderboard::kMaxShortAnswerBytes);
   WaitUntil completion{[request] { return request->done(); }};
   co_await completion;
   if (leaderboard::logFailure(*request, "SubmitInitialData")) co_return;
-  Log::info("SubmitInitialData Result : " + request->text());
+  Log::info("SubmitInitialData Result : " + outsideText(request->text()));
+  if (!plausibleNicknameAnswer(*request, "SubmitInitialData")) co_return;
   storeAcceptedNickname(request->text(), "SubmitInitialData");
 }
 

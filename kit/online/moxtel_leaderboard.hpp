@@ -7,6 +7,8 @@
 
 namespace kb {
 
+class HttpRequest;
+
 /// The leaderboard client of a scene: holds the game identifier, opens panels and can send
 /// a score update or a nickname registration by itself. The last started client is the one
 /// in `instance`; it does not survive scene changes.
@@ -42,6 +44,9 @@ class MoxtelLeaderboard : public Component {
 /// game state has none.
 const MoxtelGameData* leaderboardProfile(std::string_view caller);
 
+/// True when a nickname registration's answer is a plausible nickname; otherwise logs
+/// "<caller> Error : " with the reason and the (escaped, cut) answer: a failed registration.
+bool plausibleNicknameAnswer(const HttpRequest& request, std::string_view caller);
 /// Hands an accepted nickname to the game state, which stores and saves it.
 void storeAcceptedNickname(const std::string& nickname, std::string_view caller);
 

@@ -91,11 +91,12 @@ Routine MoxtelLeaderboardPanel::SubmitNewScore() {
   const std::string* game = clientGameName("SubmitNs");
   auto url = leaderboard::serviceUrl(engine().settings(), "SubmitNs");
   if (!profile || !game || !url) co_return;
-  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::scoreUpdate(*profile, *game));
+  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::scoreUpdate(*profile, *game), 0,
+                                                    leaderboard::kMaxShortAnswerBytes);
   WaitUntil completion{[request] { return request->done(); }};
   co_await completion;
   if (leaderboard::logFailure(*request, "SubmitNs")) co_return;
-  Log::info("SubmitNs Result : " + request->text());
+  Log::info("SubmitNs Result : " + outsideText(request->text()));
   startRoutine(InitCldb());
 }
 
@@ -104,11 +105,13 @@ Routine MoxtelLeaderboardPanel::SubmitInitialData() {
   const std::string* game = clientGameName("SubmitInitialData");
   auto url = leaderboard::serviceUrl(engine().settings(), "SubmitInitialData");
   if (!profile || !game || !url) co_return;
-  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::registerNickname(*profile, *game));
+  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::registerNickname(*profile, *game), 0,
+                                                    leaderboard::kMaxShortAnswerBytes);
   WaitUntil completion{[request] { return request->done(); }};
   co_await completion;
   if (leaderboard::logFailure(*request, "SubmitInitialData")) co_return;
-  Log::info("SubmitInitialData Result : " + request->text());
+  Log::info("SubmitInitialData Result : " + outsideText(request->text()));
+  if (!plausibleNicknameAnswer(*request, "SubmitInitialData")) co_return;
   storeAcceptedNickname(request->text(), "SubmitInitialData");
 }
 
@@ -122,13 +125,14 @@ Routine MoxtelLeaderboardPanel::FetchLeaderboard() {
   const std::string* game = clientGameName("FetchLeaderboard");
   auto url = leaderboard::serviceUrl(engine().settings(), "FetchLeaderboard");
   if (!profile || !game || !url) co_return;
-  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::loadPlayers(*profile, *game));
+  HttpRequestPtr request = engine().http().postForm(*url, leaderboard::loadPlayers(*profile, *game), 0,
+                                                    leaderboard::kMaxListAnswerBytes);
   WaitUntil completion{[request] { return request->done(); }};
   co_await completion;
   if (leaderboard::logFailure(*request, "FetchLeaderboard")) co_return;
   setActive(svparent, true);
   setActive(loadingtext, false);
-  Log::info("FetchLeaderboard Result : " + request->text());
+  Log::info("FetchLeaderboard Result : " + outsideText(request->text()));
 
   leaderboard::PlayerList list = leaderboard::parsePlayers(request->text());
   for (const std::string& problem : list.problems) Log::warning("FetchLeaderboard: " + problem);

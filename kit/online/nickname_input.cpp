@@ -83,12 +83,14 @@ Routine NicknameInput::SubmitInitialData(std::string newnickname) {
   auto url = leaderboard::serviceUrl(engine().settings(), "SubmitInitialData");
   if (!profile || !MoxtelLeaderboard::instance || !url) co_return;
   HttpRequestPtr request = engine().http().postForm(
-      *url, leaderboard::registerWithScore(*profile, newnickname, MoxtelLeaderboard::instance->gameUniqueName));
+      *url, leaderboard::registerWithScore(*profile, newnickname, MoxtelLeaderboard::instance->gameUniqueName), 0,
+      leaderboard::kMaxShortAnswerBytes);
   WaitUntil completion{[request] { return request->done(); }};
   co_await completion;
   if (leaderboard::logFailure(*request, "SubmitInitialData")) co_return;
   const std::string& accepted = request->text();
-  Log::info("SubmitInitialData Result : " + accepted);
+  Log::info("SubmitInitialData Result : " + outsideText(accepted));
+  if (!plausibleNicknameAnswer(*request, "SubmitInitialData")) co_return;
   // Deactivating the sub-panel stops this routine at its next wait; there is none left.
   setActive(nicknameInputPanel, false);
   if (Text* label = ldbNickname.get()) label->text = accepted;

@@ -83,6 +83,23 @@ TEST(GameManagerTest, EachSaveOfSeveralKeysIsOneCommit) {
   EXPECT_EQ(PrefStore(dir.file("prefs.db")).getString("KumbaringGame-scene"), "IntroScene");
 }
 
+TEST(GameManagerTest, AStoredNicknameOverTheServiceLimitIsCutOnLoad) {
+  TempDir dir;
+  {
+    PrefStore p(dir.file("prefs.db"));
+    // 16 letters and a ghost (two UTF-16 units): 18 units, one over the limit.
+    p.setString("gamedataQVR", "{\"poin\":7,\"nickname\":\"ABCDEFGHIJKLMNOP\xF0\x9F\x91\xBB\",\"playerid\":\"54321\"}");
+  }
+  HarnessOptions o = flow();
+  o.prefsPath = dir.file("prefs.db");
+  SceneHarness h(o);
+  h.allowProblems();
+  ASSERT_TRUE(h.load("FlowStart"));
+  h.runFrames(1);
+  EXPECT_EQ(GameManager::gdt->nickname, "ABCDEFGHIJKLMNOP") << "whole characters only";
+  EXPECT_EQ(h.engine().prefs().getString("gamedataQVR"), R"({"poin":7,"nickname":"ABCDEFGHIJKLMNOP","playerid":"54321"})");
+}
+
 TEST(GameManagerTest, UnreadableProfileIsKeptAsideAndReplaced) {
   struct Case {
     const char* label;

@@ -6,6 +6,7 @@
 
 #include "kit/online/given_names.hpp"
 #include "kit/online/leaderboard_protocol.hpp"
+#include "platform/log.hpp"
 
 namespace kb::test {
 namespace {
@@ -61,6 +62,55 @@ TEST(LeaderboardProtocolTest, SafeFlagIds) {
   for (const char* ok : {"id", "ID", "my", "a1", "abcdefgh"}) EXPECT_TRUE(leaderboard::safeFlagId(ok)) << ok;
   for (const char* bad : {"", "..", "a/b", "a\\b", "abcdefghi", "i d", "id\n", "\xC3\xA9"})
     EXPECT_FALSE(leaderboard::safeFlagId(bad)) << bad;
+}
+
+TEST(LeaderboardProtocolTest, OnlyPlausibleNicknameAnswersAreAccepted) {
+  struct Case {
+    std::string answer;
+    const char* problem;  // a word of the reason, or "" when accepted
+  };
+  const std::vector<Case> cases = {
+      {"Budi2", ""},
+      {"Wayan \xC3\x89ka", ""},                                 // accented letter
+      {"ABCDEFGHIJKLMNOPQ", ""},                                // 17 units
+      {"\xF0\x9F\x91\xBB" + std::string(15, 'a'), ""},           // 2 + 15 units
+      {"ABCDEFGHIJKLMNOPQR", "longer"},                         // 18 units
+      {"\xF0\x9F\x91\xBB" + std::string(16, 'a'), "longer"},     // 2 + 16 units
+      {"", "empty"},
+      {"<html><title>Wi-Fi login</title>", "longer"},
+      {"Budi\nerror forged", "control"},
+      {"Budi\x7f", "control"},
+      {"Budi\xC2\x85", "control"},                              // C1 next line
+      {std::string("\x89PNG\r\n", 6), "UTF-8"},
+      {"Bud\xC3", "UTF-8"},                                      // cut sequence
+      {"\xC0\xAF", "UTF-8"},                                    // overlong
+      {"\xED\xA0\x80", "UTF-8"},                                // surrogate
+  };
+  for (const Case& c : cases) {
+    const std::string problem = leaderboard::nicknameProblem(c.answer);
+    if (*c.problem == 0) {
+      EXPECT_EQ(problem, "") << c.answer;
+    } else {
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.answer << ": " << problem;
+    }
+  }
+}
+
+TEST(LeaderboardProtocolTest, AListLongerThanTheServiceSendsIsCut) {
+  std::string body;
+  for (int i = 0; i < 100000; ++i) body += "id,P" + std::to_string(i) + ",1," + std::to_string(i) + "@";
+  auto list = leaderboard::parsePlayers(body);
+  EXPECT_EQ(list.rows.size(), leaderboard::kMaxRows);
+  EXPECT_EQ(list.rows.back().nickname, "P100");
+  ASSERT_EQ(list.problems.size(), 1u);
+}
+
+TEST(OutsideTextTest, ControlCharactersAreEscapedAndLongTextIsCut) {
+  EXPECT_EQ(outsideText("a\nb\r\tc\x1b[2J\x7f"), "a\\nb\\r\\tc\\x1b[2J\\x7f");
+  EXPECT_EQ(outsideText("Budi \xC3\x89ka"), "Budi \xC3\x89ka");
+  EXPECT_EQ(outsideText("abc\xC3\x89", 4), "abc... (2 more bytes)") << "never cut inside a character";
+  const std::string list(11 * 1024, 'x');
+  EXPECT_EQ(outsideText(list), list) << "a 101-row list is logged whole";
 }
 
 TEST(GivenNamesTest, FiveHundredFortyDistinctCapitalisedNamesOfThreeToTenLetters) {

@@ -124,6 +124,34 @@ TEST(NicknameInputTest, AFailedRegistrationLeavesTheSubPanelWaitingAndTheNicknam
   EXPECT_EQ(run.storedProfile(), R"({"poin":100,"nickname":"","playerid":"54321"})");
 }
 
+// A portal page, an image or a forged log line in place of the nickname is a failed
+// registration: nothing is stored and the answer reaches the log escaped.
+TEST(NicknameInputTest, AnAnswerThatIsNoNicknameIsAFailedRegistration) {
+  for (const std::string& answer : {std::string("<html><body>Please log in to the Wi-Fi</body></html>"),
+                                   std::string("\x89PNG\r\n\x1a\n", 8), std::string("Siti\n0.000 info forged")}) {
+    StubLeaderboard stub;
+    stub.answerNickname(answer);
+    KitRun run(stub.baseUrl(), kNewPlayer, 100);
+    run->allowProblems();
+    GameObject* panel = run.openPanel();
+    run->runFrames(1);
+    field(panel)->Type("Siti");
+    press(panel, "NicknameOk");
+    run->runUntil(run->engine().time() + 3);
+    EXPECT_TRUE(activeSelf(panel, "RegisteringText")) << answer;
+    EXPECT_EQ(GameManager::gdt->nickname, "") << answer;
+    EXPECT_EQ(run.storedProfile(), R"({"poin":100,"nickname":"","playerid":"54321"})") << answer;
+    bool refused = false;
+    for (const auto& line : run->log().texts(LogLevel::Error))
+      refused |= line.rfind("SubmitInitialData Error : the answer is not a nickname", 0) == 0;
+    EXPECT_TRUE(refused) << answer;
+    for (const auto& line : run->log().lines())
+      if (line.text.rfind("SubmitInitialData", 0) == 0) {
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+      }
+  }
+}
+
 TEST(NicknameInputTest, RandomNamesComeFromTheListEachWithAChanceAndPassTheCheck) {
   StubLeaderboard stub;
   KitRun run(stub.baseUrl(), kNewPlayer, 100);
