@@ -158,6 +158,30 @@ void BM_InstantiateDestroyTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateDestroyTemplate);
 
+// Destroying N objects of one name under one parent (a long player list closing), one by
+// one in one frame: the cost per object must not grow with N.
+void BM_DestroyManyOfOneName(benchmark::State& state) {
+  QuietLog quiet;
+  const auto n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = makeEngine();
+    GameObject* content = e->createObject("Content");
+    std::vector<GameObject*> rows;
+    rows.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) rows.push_back(e->createObject("LeaderboardRow", content));
+    e->runFrame(1.0 / 60);
+    state.ResumeTiming();
+    for (GameObject* row : rows) e->destroy(row);
+    e->runFrame(1.0 / 60);
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyManyOfOneName)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_EmptyFrame(benchmark::State& state) {
   QuietLog quiet;
   auto e = makeEngine();

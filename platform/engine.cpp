@@ -487,14 +487,22 @@ void Engine::destroyNow(std::vector<GameObject*> objects) {
   }
   // Callbacks for every object first, memory after: an on-destroy may still look at a
   // sibling that goes in the same batch.
+  // One pass over the routines for the whole batch, not one per component; again after the
+  // callbacks, which may have started routines on components of the batch.
+  std::unordered_set<const Component*> owners;
   for (GameObject* o : all)
-    for (const auto& c : o->components_) {
-      stopRoutines(*c);
-      sendDisable(*c);
-    }
+    for (const auto& c : o->components_) owners.insert(c.get());
+  auto stopOwned = [&] {
+    for (auto& e : routines_)
+      if (owners.count(e.owner)) e.stopped = true;
+  };
+  stopOwned();
+  for (GameObject* o : all)
+    for (const auto& c : o->components_) sendDisable(*c);
   for (GameObject* o : all)
     for (std::size_t i = 0; i < o->components_.size(); ++i)
       if (o->components_[i]->awoken_) o->components_[i]->onDestroy();
+  stopOwned();
   cleanRoutines();
 
   for (GameObject* o : all)
@@ -506,12 +514,20 @@ void Engine::destroyNow(std::vector<GameObject*> objects) {
   std::erase_if(pendingStarts_, isDead);
 
   bool rootsGone = false;
+  // Each surviving parent loses its destroyed children in one pass over its list, so
+  // destroying many children of one parent is linear, not quadratic.
+  std::vector<GameObject*> parentsLosingChildren;
   for (GameObject* o : all) {
     indexRemove(byName_, o->name_, o);
     indexRemove(byTag_, o->tag_, o);
-    if (o->parent_ && !seen.count(o->parent_)) std::erase(o->parent_->children_, o);
+    if (o->parent_ && !seen.count(o->parent_)) parentsLosingChildren.push_back(o->parent_);
     rootsGone |= o->parent_ == nullptr;
   }
+  std::sort(parentsLosingChildren.begin(), parentsLosingChildren.end());
+  parentsLosingChildren.erase(std::unique(parentsLosingChildren.begin(), parentsLosingChildren.end()),
+                              parentsLosingChildren.end());
+  for (GameObject* parent : parentsLosingChildren)
+    std::erase_if(parent->children_, [&](GameObject* c) { return seen.count(c) != 0; });
   if (rootsGone) std::erase_if(roots_, [&](GameObject* r) { return r->destroyRequested_ && seen.count(r); });
   for (auto it = all.rbegin(); it != all.rend(); ++it) objects_.erase((*it)->slot());
 }
@@ -527,20 +543,39 @@ void Engine::dontDestroyOnLoad(GameObject* object) {
 }
 
 void Engine::indexAdd(Index& index, const std::string& key, GameObject* o) {
-  auto& list = index[key];
-  auto pos = std::upper_bound(list.begin(), list.end(), o,
-                              [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
-  list.insert(pos, o);
+  IndexList& bucket = index[key];
+  auto& list = bucket.entries;
+  const IndexEntry entry{o->sequence(), o};
+  // New objects come last in creation order, so this is an append but for renames.
+  if (list.empty() || list.back().sequence < entry.sequence) {
+    list.push_back(entry);
+    return;
+  }
+  auto pos = std::lower_bound(list.begin(), list.end(), entry,
+                              [](const IndexEntry& a, const IndexEntry& b) { return a.sequence < b.sequence; });
+  // An object renamed away and back finds its own hole still there: it takes it again, so a
+  // sequence is never listed twice.
+  if (pos != list.end() && pos->sequence == entry.sequence) {
+    if (pos->object == nullptr) --bucket.holes;
+    pos->object = o;
+    return;
+  }
+  list.insert(pos, entry);
 }
 
 void Engine::indexRemove(Index& index, const std::string& key, GameObject* o) {
   auto it = index.find(key);
   if (it == index.end()) return;
-  auto& list = it->second;
-  auto pos = std::lower_bound(list.begin(), list.end(), o,
-                              [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
-  if (pos != list.end() && *pos == o) list.erase(pos);
-  if (list.empty()) index.erase(it);
+  IndexList& list = it->second;
+  const IndexEntry probe{o->sequence(), o};
+  auto pos = std::lower_bound(list.entries.begin(), list.entries.end(), probe,
+                              [](const IndexEntry& a, const IndexEntry& b) { return a.sequence < b.sequence; });
+  if (pos == list.entries.end() || pos->object != o) return;
+  pos->object = nullptr;
+  if (++list.holes * 2 < list.entries.size()) return;
+  std::erase_if(list.entries, [](const IndexEntry& e) { return e.object == nullptr; });
+  list.holes = 0;
+  if (list.entries.empty()) index.erase(it);
 }
 
 void Engine::objectRenamed(GameObject& o, const std::string& oldName) {
@@ -572,8 +607,8 @@ void Engine::objectReparented(GameObject& o, GameObject* oldParent) {
 GameObject* Engine::findIn(const Index& index, std::string_view key, bool activeOnly) const {
   auto it = index.find(key);
   if (it == index.end()) return nullptr;
-  for (GameObject* o : it->second)
-    if (!activeOnly || o->activeInHierarchy_) return o;
+  for (const IndexEntry& e : it->second.entries)
+    if (e.object && (!activeOnly || e.object->activeInHierarchy_)) return e.object;
   return nullptr;
 }
 
@@ -582,8 +617,9 @@ GameObject* Engine::findPath(std::string_view path, bool activeOnly) const {
   if (slash == std::string_view::npos) return nullptr;
   auto it = byName_.find(path.substr(0, slash));
   if (it == byName_.end()) return nullptr;
-  for (GameObject* root : it->second) {
-    if (root->parent_) continue;
+  for (const IndexEntry& e : it->second.entries) {
+    GameObject* root = e.object;
+    if (!root || root->parent_) continue;
     GameObject* o = root->findChild(path.substr(slash + 1));
     if (o && (!activeOnly || o->activeInHierarchy_)) return o;
   }
@@ -608,8 +644,8 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   auto it = byTag_.find(tag);
   if (it == byTag_.end()) return out;
-  for (GameObject* o : it->second)
-    if (o->activeInHierarchy_) out.push_back(o);
+  for (const IndexEntry& e : it->second.entries)
+    if (e.object && e.object->activeInHierarchy_) out.push_back(e.object);
   return out;
 }
 

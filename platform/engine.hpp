@@ -161,7 +161,18 @@ class Engine {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  using Index = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+  // Objects of one name (or tag) in creation order. A removed object leaves a hole (null)
+  // that keeps its sequence for the binary search; holes are swept out once they are half
+  // the list, so removing is O(log n) plus O(1) amortised, never a shift of the whole list.
+  struct IndexEntry {
+    std::uint64_t sequence;
+    GameObject* object;
+  };
+  struct IndexList {
+    std::vector<IndexEntry> entries;
+    std::size_t holes = 0;
+  };
+  using Index = std::unordered_map<std::string, IndexList, StringHash, std::equal_to<>>;
 
   GameObject* build(const ObjectSpec& desc, GameObject* parent, const std::string& scene,
                     std::vector<std::pair<Component*, const ComponentSpec*>>& fieldsToSet);

@@ -112,6 +112,37 @@ TEST_F(EngineTest, FindSeesOnlyActiveObjectsInCreationOrder) {
   EXPECT_TRUE(e.findAllWithTag("Door").empty());
 }
 
+// Destroying part of many same-named objects (holes in the name index, swept as they
+// pile up) keeps finding the rest in creation order, also after renames back and forth.
+TEST_F(EngineTest, FindKeepsCreationOrderAcrossDestroysAndRenames) {
+  scene("S", "[]");
+  auto& h = start("S");
+  Engine& e = h.engine();
+  GameObject* content = e.createObject("Content");
+  std::vector<GameObject*> rows;
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back(e.createObject("Row", content));
+    rows.back()->setTag("Row");
+    rows.back()->transform().setLocalPosition({static_cast<float>(i), 0, 0});
+  }
+  for (int i = 0; i < 40; ++i)
+    if (i % 3 != 2) e.destroy(rows[static_cast<std::size_t>(i)]);
+  h.runFrames(1);
+  std::vector<float> left;
+  for (GameObject* o : e.findAllWithTag("Row")) left.push_back(o->transform().position().x);
+  EXPECT_EQ(left, (std::vector<float>{2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 32, 35, 38}));
+  EXPECT_EQ(content->children().size(), 13u);
+  EXPECT_EQ(e.find("Row")->transform().position().x, 2);
+  rows[2]->setName("Other");
+  EXPECT_EQ(e.find("Row")->transform().position().x, 5);
+  rows[2]->setName("Row");
+  EXPECT_EQ(e.find("Row")->transform().position().x, 2) << "a renamed object takes its creation place again";
+  e.destroy(content);
+  h.runFrames(1);
+  EXPECT_EQ(e.find("Row"), nullptr);
+  EXPECT_TRUE(e.findAllWithTag("Row").empty());
+}
+
 TEST_F(EngineTest, WaitSecondsResumesOnTheExactFrame) {
   scene("S", R"([{"name": "W", "components": [{"type": "Probe", "waitSeconds": 1.5}]},
                  {"name": "Z", "components": [{"type": "Probe", "waitSeconds": 0}]}])");
