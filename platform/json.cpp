@@ -33,7 +33,45 @@ Json toJson(simdjson::dom::element e) {
   return Json();
 }
 
+namespace {
+
+/// The byte offset at which nesting first goes deeper than kMaxJsonDepth, if it does.
+/// Strings are skipped, so brackets inside them do not count.
+std::optional<std::size_t> tooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string jsonTextPrefix(const Json& value, std::size_t maxBytes) {
+  std::string text = toJsonText(value);
+  if (text.size() <= maxBytes) return text;
+  std::size_t keep = maxBytes;
+  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  text.resize(keep);
+  return text + "...";
+}
+
 std::optional<Json> parseJson(std::string_view text, std::string* error) {
+  if (auto at = tooDeepAt(text)) {
+    if (error) *error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " + std::to_string(*at);
+    return std::nullopt;
+  }
   // simdjson reads data files several times faster; anything it refuses (bad JSON, numbers
   // past 64 bits) goes through nlohmann's parser, which also words the error precisely.
   static thread_local simdjson::dom::parser fast;

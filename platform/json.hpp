@@ -9,8 +9,17 @@ namespace kb {
 /// JSON value whose objects keep their members in insertion order.
 using Json = nlohmann::ordered_json;
 
-/// Parses `text`; on failure returns nothing and puts a readable reason in `error`.
+/// Deepest nesting of arrays and objects a JSON text may have: far beyond any data file,
+/// far below what would exhaust the stack of the parsers and of the code walking values.
+inline constexpr int kMaxJsonDepth = 200;
+
+/// Parses `text`; on failure (bad JSON, nesting deeper than kMaxJsonDepth) returns nothing
+/// and puts a readable reason in `error`.
 std::optional<Json> parseJson(std::string_view text, std::string* error = nullptr);
+
+/// The compact text of a value cut after `maxBytes` bytes with "...", for error messages
+/// that quote a value from a file.
+std::string jsonTextPrefix(const Json& value, std::size_t maxBytes = 60);
 
 /// Compact text (no white space) of a value, members in their stored order.
 std::string toJsonText(const Json& value);

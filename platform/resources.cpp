@@ -64,6 +64,11 @@ const ObjectSpec& Resources::templateSpec(const std::string& name) {
   if (!safeName(name)) throw DataError("template name '" + name + "' is not a valid resource name");
   auto path = locate("resources/" + name + ".json");
   if (!path) throw DataError("template '" + name + "' not found (no resources/" + name + ".json)");
+  // Each template that names another is checked inside the first: a long chain would use
+  // the stack up, so the chain is bounded.
+  if (loading_.size() >= kMaxTemplateNesting)
+    throw DataError(path->string() + ": templates name templates more than " + std::to_string(kMaxTemplateNesting) +
+                    " deep");
   loading_.insert(name);
   try {
     auto desc = std::make_unique<ObjectSpec>(

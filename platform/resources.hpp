@@ -16,6 +16,9 @@ namespace kb {
 /// so an overlay given first shadows the project's data file by file.
 class Resources {
  public:
+  /// How deep templates may name templates (a field of one naming the next) when checked.
+  static constexpr std::size_t kMaxTemplateNesting = 32;
+
   explicit Resources(std::vector<std::filesystem::path> roots);
 
   /// True for names that stay inside the data folders: no "..", no absolute path, no "\".

@@ -45,7 +45,7 @@ std::vector<std::pair<std::string, std::string>> parseTextFile(
     for (const char* member : {"en", "id"}) {
       auto m = row.find(member);
       if (m == row.end()) throw DataError(place + ": missing \"" + member + "\"");
-      if (!m->is_string()) throw DataError(place + ": \"" + member + "\" must be a string, got " + toJsonText(*m));
+      if (!m->is_string()) throw DataError(place + ": \"" + member + "\" must be a string, got " + jsonTextPrefix(*m));
       if (m->get<std::string>().empty()) throw DataError(place + ": \"" + member + "\" is empty");
     }
     std::string en = row["en"].get<std::string>();

@@ -71,6 +71,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"templates_containing_each_other", R"([{"template": "LoopA"}])", {"LoopB.json", "'LoopA' contains itself"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Inputs built to exhaust the stack: a scene nested 100,000 deep and a chain of 7,000
+// templates each naming the next. Each is one error, nothing is created.
+TEST(SceneDataLimitsTest, DeepNestingAndLongTemplateChainsAreRefused) {
+  TempDir dir;
+  writeFile(dir.file("scenes/Deep.json"),
+            "{\"scene\": \"Deep\", \"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+  const int chain = 7000;
+  for (int i = 0; i < chain; ++i)
+    writeFile(dir.file("resources/T" + std::to_string(i) + ".json"),
+              "{\"name\": \"T\", \"components\": [{\"type\": \"GameManager\", \"notificationTemplate\": "
+              "{\"template\": \"T" + std::to_string(i + 1 < chain ? i + 1 : 0) + "\"}}]}");
+  writeFile(dir.file("scenes/Chain.json"),
+            R"({"scene": "Chain", "objects": [{"name": "G", "components": [{"type": "GameManager", "notificationTemplate": {"template": "T0"}}]}]})");
+  struct Case {
+    const char* scene;
+    const char* mustMention;
+  };
+  for (const Case& c : {Case{"Deep", "nested deeper than"}, Case{"Chain", "more than 32 deep"}}) {
+    HarnessOptions o;
+    o.overlays = {dir.path().string()};
+    SceneHarness h(o);
+    h.allowProblems();
+    EXPECT_FALSE(h.load(c.scene)) << c.scene;
+    EXPECT_TRUE(h.engine().roots().empty()) << c.scene;
+    auto errors = h.log().texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << c.scene;
+    EXPECT_NE(errors[0].find(c.mustMention), std::string::npos) << errors[0].substr(0, 500);
+  }
+}
+
 TEST(SceneDataValidTest, TemplateNamesMayHoldFoldersButNeverLeaveTheDataFolders) {
   TempDir dir;
   writeFile(dir.file("resources/flags/id.json"), R"({"name": "id"})");

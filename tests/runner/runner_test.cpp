@@ -21,9 +21,9 @@ struct Result {
   std::string out;
 };
 
-Result run(const std::string& args) {
+Result run(const std::string& args, bool withStderr = false) {
   const std::string data = (testData("runner")).string();
-  std::string cmd = std::string(KUMBARING_RUN) + " --data " + data + " " + args + " 2>/dev/null";
+  std::string cmd = std::string(KUMBARING_RUN) + " --data " + data + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
   Result r{0, {}};
   FILE* pipe = popen(cmd.c_str(), "r");
   char buffer[4096];
@@ -92,6 +92,38 @@ TEST(RunnerTest, ExitStatusTellsWhatWentWrong) {
       {"--scene RunnerWalk --seconds 0.1 --dump-scene /nonexistent-dir/x.json", 4},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.args).status, c.status) << c.args;
+}
+
+
+// JSON nested 100,000 deep in a settings file, a --pref-init file or a script is one
+// error naming the nesting, and the run exits 2 (3 for a script), never a crash.
+TEST(RunnerTest, DeeplyNestedJsonIsOneErrorNotACrash) {
+  TempDir dir;
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::ofstream(dir.file("deep.json")) << deep;
+  std::ofstream(dir.file("deep-object.json")) << "{\"a\": " + deep + "}";
+  struct Case {
+    std::string args;
+    int status;
+  };
+  const Case cases[] = {
+      {"--scene RunnerWalk --seconds 0.1 --settings " + dir.file("deep-object.json"), 2},
+      {"--scene RunnerWalk --seconds 0.1 --pref-init " + dir.file("deep.json"), 2},
+      {"--scene RunnerWalk --seconds 0.1 --script " + dir.file("deep.json"), 3},
+  };
+  for (const auto& c : cases) {
+    Result r = run(c.args, true);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out.substr(0, 2000);
+    EXPECT_NE(r.out.find("nested deeper than"), std::string::npos) << c.args << "\n" << r.out.substr(0, 2000);
+  }
+}
+
+TEST(RunnerTest, PrefInitSaysWhenAnIntegerDoesNotFit) {
+  TempDir dir;
+  std::ofstream(dir.file("big.json")) << R"({"graphicq": 3, "OfflineCounter": 9300000000000000000})";
+  Result r = run("--scene RunnerWalk --seconds 0.1 --pref-init " + dir.file("big.json"), true);
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("'OfflineCounter': the integer 9300000000000000000 does not fit"), std::string::npos) << r.out;
 }
 
 TEST(RunnerTest, FileStoreKeepsProgressBetweenRuns) {
