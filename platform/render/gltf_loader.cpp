@@ -3,6 +3,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "platform/render/model.hpp"
@@ -102,6 +104,92 @@ ImageData convertImage(const tinygltf::Image& img) {
   return out;
 }
 
+/// Checks that accessor `index` exists and that every element it counts lies inside its
+/// buffer view and buffer. Returns the problem, empty when there is none.
+std::string checkAccessor(const tinygltf::Model& gm, int index, const std::string& what) {
+  if (index < 0 || static_cast<std::size_t>(index) >= gm.accessors.size())
+    return what + " names accessor " + std::to_string(index) + ", which does not exist";
+  const tinygltf::Accessor& acc = gm.accessors[static_cast<std::size_t>(index)];
+  const std::string name = "accessor " + std::to_string(index);
+  if (acc.sparse.isSparse) return name + " is sparse, which is not supported";
+  if (acc.bufferView < 0 || static_cast<std::size_t>(acc.bufferView) >= gm.bufferViews.size())
+    return name + " names buffer view " + std::to_string(acc.bufferView) + ", which does not exist";
+  const tinygltf::BufferView& view = gm.bufferViews[static_cast<std::size_t>(acc.bufferView)];
+  if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= gm.buffers.size())
+    return "buffer view " + std::to_string(acc.bufferView) + " names buffer " + std::to_string(view.buffer) +
+           ", which does not exist";
+  const std::size_t bufferSize = gm.buffers[static_cast<std::size_t>(view.buffer)].data.size();
+  if (view.byteOffset > bufferSize || view.byteLength > bufferSize - view.byteOffset)
+    return "buffer view " + std::to_string(acc.bufferView) + " reaches past the end of its buffer";
+  const int compSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(acc.componentType));
+  const int comps = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(acc.type));
+  if (compSize <= 0 || comps <= 0) return name + " has an unknown component type";
+  const auto element = static_cast<std::size_t>(compSize) * static_cast<std::size_t>(comps);
+  const std::size_t stride = view.byteStride ? view.byteStride : element;
+  if (stride < element) return "buffer view " + std::to_string(acc.bufferView) + " has a stride shorter than an element";
+  if (acc.count == 0) return {};
+  // Written so that nothing overflows: the last element must end inside the view.
+  if (acc.byteOffset > view.byteLength || view.byteLength - acc.byteOffset < element ||
+      (acc.count - 1) > (view.byteLength - acc.byteOffset - element) / stride)
+    return name + " counts " + std::to_string(acc.count) + " elements, more than its buffer holds";
+  return {};
+}
+
+/// Checks every index of the meshes and nodes the builder will follow.
+std::string checkModel(const tinygltf::Model& gm) {
+  for (std::size_t n = 0; n < gm.nodes.size(); ++n) {
+    const tinygltf::Node& node = gm.nodes[n];
+    if (node.mesh >= 0 && static_cast<std::size_t>(node.mesh) >= gm.meshes.size())
+      return "node " + std::to_string(n) + " names mesh " + std::to_string(node.mesh) + ", which does not exist";
+  }
+  for (std::size_t m = 0; m < gm.meshes.size(); ++m)
+    for (std::size_t p = 0; p < gm.meshes[m].primitives.size(); ++p) {
+      const tinygltf::Primitive& prim = gm.meshes[m].primitives[p];
+      const std::string where = "mesh " + std::to_string(m) + " primitive " + std::to_string(p);
+      for (const auto& [attribute, accessor] : prim.attributes)
+        if (auto problem = checkAccessor(gm, accessor, where + " " + attribute); !problem.empty()) return problem;
+      if (prim.indices >= 0)
+        if (auto problem = checkAccessor(gm, prim.indices, where + " indices"); !problem.empty()) return problem;
+    }
+  return {};
+}
+
+/// File access for buffers and images named by URI: only inside the allowed folders.
+struct ConfinedFiles {
+  std::vector<std::filesystem::path> folders;
+  std::string refused;
+
+  bool allowed(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(path, ec);
+    if (ec) return false;
+    for (const auto& folder : folders) {
+      const std::filesystem::path root = std::filesystem::canonical(folder, ec);
+      if (ec) continue;
+      auto [r, p] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+      if (r == root.end()) return true;
+    }
+    if (refused.empty()) refused = path;
+    return false;
+  }
+
+  static bool exists(const std::string& path, void* self) {
+    return static_cast<ConfinedFiles*>(self)->allowed(path) && tinygltf::FileExists(path, nullptr);
+  }
+  static std::string expand(const std::string& path, void*) { return path; }
+  static bool read(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* self) {
+    if (!static_cast<ConfinedFiles*>(self)->allowed(path)) {
+      if (err) *err += "file '" + path + "' is outside the data folders\n";
+      return false;
+    }
+    return tinygltf::ReadWholeFile(out, err, path, nullptr);
+  }
+  static bool write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "a model never writes files\n";
+    return false;
+  }
+};
+
 struct Builder {
   const tinygltf::Model& gm;
   std::map<int, ModelPart> parts;  // by material index (-1 for none)
@@ -120,6 +208,7 @@ struct Builder {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return;
     auto pos = prim.attributes.find("POSITION");
     if (pos == prim.attributes.end()) return;
+    // Accessor indices and spans were checked by checkModel.
     const auto& posAcc = gm.accessors[static_cast<std::size_t>(pos->second)];
     const tinygltf::Accessor* normAcc = nullptr;
     const tinygltf::Accessor* uvAcc = nullptr;
@@ -185,14 +274,31 @@ void Model::computeBounds() {
     for (const Vertex& v : p.mesh.vertices) boundsRadius = std::max(boundsRadius, glm::length(v.position - boundsCenter));
 }
 
-std::optional<Model> loadGltfModel(const std::string& file, std::string* error) {
+std::optional<Model> loadGltfModel(const std::string& file, std::string* error,
+                                   const std::vector<std::filesystem::path>& folders) {
   tinygltf::TinyGLTF loader;
+  ConfinedFiles files;
+  files.folders = folders;
+  if (files.folders.empty()) files.folders.push_back(std::filesystem::absolute(file).parent_path());
+  loader.SetFsCallbacks(
+      tinygltf::FsCallbacks{&ConfinedFiles::exists, &ConfinedFiles::expand, &ConfinedFiles::read, &ConfinedFiles::write, &files});
   tinygltf::Model gm;
   std::string err, warn;
   const bool binary = file.size() > 4 && file.substr(file.size() - 4) == ".glb";
   const bool ok = binary ? loader.LoadBinaryFromFile(&gm, &err, &warn, file) : loader.LoadASCIIFromFile(&gm, &err, &warn, file);
   if (!ok) {
-    if (error) *error = err.empty() ? "not a glTF file" : err;
+    if (error)
+      *error = !files.refused.empty() ? "'" + files.refused + "' is outside the data folders"
+               : err.empty()          ? "not a glTF file"
+                                      : err;
+    return std::nullopt;
+  }
+  if (!files.refused.empty()) {
+    if (error) *error = "'" + files.refused + "' is outside the data folders";
+    return std::nullopt;
+  }
+  if (std::string problem = checkModel(gm); !problem.empty()) {
+    if (error) *error = problem;
     return std::nullopt;
   }
   Builder builder{gm, {}, {}};

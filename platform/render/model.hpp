@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -34,6 +35,12 @@ struct Model {
 /// per material. glTF is right-handed with +Z forward; X is mirrored so that the model
 /// keeps facing +Z in the engine's left-handed space. Null, with `error` set, when the file
 /// cannot be read or holds no triangles.
-std::optional<Model> loadGltfModel(const std::string& file, std::string* error);
+///
+/// The file is outside input: every index (accessor, buffer view, buffer, node, mesh) and
+/// every size is checked against the file before use, and counts beyond their buffer are
+/// refused. Buffer and image URIs are read only inside `folders` (the data folders; when
+/// empty, the folder holding the model): `../../etc/hostname` is refused.
+std::optional<Model> loadGltfModel(const std::string& file, std::string* error,
+                                   const std::vector<std::filesystem::path>& folders = {});
 
 }  // namespace kb

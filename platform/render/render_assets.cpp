@@ -21,7 +21,7 @@ const Model* RenderAssets::model(const std::string& name) {
                    ".glb or .gltf");
     } else {
       std::string error;
-      if (auto loaded = loadGltfModel(file->string(), &error))
+      if (auto loaded = loadGltfModel(file->string(), &error, resources_.roots()))
         model = std::make_unique<Model>(std::move(*loaded));
       else
         Log::warning("mesh '" + name + "': " + file->string() + " cannot be read: " + error);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include "platform/render/model.hpp"
 #include "platform/render/primitive_meshes.hpp"
+#include "tests/support/harness.hpp"
 
 namespace kb {
 namespace {
@@ -100,6 +102,69 @@ TEST(GltfModel, UnreadableFilesAreReported) {
   std::string error;
   EXPECT_FALSE(loadGltfModel((dir / "missing.glb").string(), &error));
   std::filesystem::remove_all(dir);
+}
+
+// One triangle: three float positions (36 bytes) then three 16-bit indices (6 bytes) in
+// "tri.bin", with placeholders a case replaces to break one thing.
+std::string triangleGltf(const std::string& uri, const std::string& positionsCount, const std::string& indexAccessor,
+                         const std::string& indicesView, const std::string& viewBuffer, const std::string& extra) {
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    "nodes": [{"mesh": 0}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": )" + indexAccessor + R"(}]}],
+    "buffers": [{"uri": ")" + uri + R"(", "byteLength": 42}],
+    "bufferViews": [{"buffer": )" + viewBuffer + R"(, "byteOffset": 0, "byteLength": 36},
+                    {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": )" + positionsCount + R"(},
+                  {"bufferView": )" + indicesView + R"(, "componentType": 5123, "type": "SCALAR", "count": 3}])" +
+         extra + "}";
+}
+
+TEST(GltfModel, IndicesSizesAndFilePathsAreCheckedAgainstTheFile) {
+  test::TempDir dir;
+  const auto data = dir.path() / "data";
+  std::filesystem::create_directories(data / "resources");
+  std::string bin(42, '\0');
+  const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::uint16_t indices[3] = {0, 1, 2};
+  std::memcpy(bin.data(), positions, 36);
+  std::memcpy(bin.data() + 36, indices, 6);
+  std::ofstream(data / "resources/tri.bin", std::ios::binary) << bin;
+  std::ofstream(dir.path() / "secret.bin", std::ios::binary) << bin;  // outside the data folder
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* mustMention;  // "" when the model loads
+  };
+  const std::vector<Case> cases = {
+      {"whole", triangleGltf("tri.bin", "3", "1", "1", "0", ""), ""},
+      {"count beyond the buffer", triangleGltf("tri.bin", "1000000000", "1", "1", "0", ""), "more than its buffer"},
+      {"count that overflows", triangleGltf("tri.bin", "18446744073709551615", "1", "1", "0", ""), ""},
+      {"missing accessor", triangleGltf("tri.bin", "3", "7", "1", "0", ""), "accessor"},
+      {"missing buffer view", triangleGltf("tri.bin", "3", "1", "9", "0", ""), "ccessor"},
+      {"missing buffer", triangleGltf("tri.bin", "3", "1", "1", "4", ""), "buffer 4"},
+      {"buffer outside", triangleGltf("../../secret.bin", "3", "1", "1", "0", ""), "outside the data folders"},
+      {"absolute buffer path", triangleGltf((dir.path() / "secret.bin").string(), "3", "1", "1", "0", ""),
+       "secret.bin"},
+      {"image outside", triangleGltf("tri.bin", "3", "1", "1", "0", R"(, "images": [{"uri": "../../../../etc/hostname"}])"),
+       "outside the data folders"},
+  };
+  for (const Case& c : cases) {
+    const auto file = data / "resources" / "case.gltf";
+    std::ofstream(file) << c.text;
+    std::string error;
+    auto model = loadGltfModel(file.string(), &error, {data});
+    if (std::string(c.label) == "count that overflows") {
+      EXPECT_FALSE(model) << c.label;  // refused one way or another, never read past the buffer
+      continue;
+    }
+    if (*c.mustMention == 0) {
+      ASSERT_TRUE(model) << c.label << ": " << error;
+      EXPECT_EQ(model->parts.at(0).mesh.indices.size(), 3u);
+    } else {
+      EXPECT_FALSE(model) << c.label;
+      EXPECT_NE(error.find(c.mustMention), std::string::npos) << c.label << ": " << error;
+    }
+  }
 }
 
 }  // namespace
