@@ -3,6 +3,7 @@
 #include "platform/json_fast.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -97,27 +98,57 @@ std::string floatText(float value) {
 }
 
 Json floatJson(float value) {
-  if (value == static_cast<float>(static_cast<long long>(value)) &&
-      std::abs(value) < 1e15f)
+  // JSON has no infinity or NaN: they are written as null, explicitly. The range test comes
+  // before the cast, which is undefined for values a long long cannot hold.
+  if (!std::isfinite(value)) return Json(nullptr);
+  if (std::abs(value) < 1e15f && value == static_cast<float>(static_cast<long long>(value)))
     return Json(static_cast<double>(value));
   return Json(std::strtod(floatText(value).c_str(), nullptr));
+}
+
+std::optional<int> jsonToInt(const Json& value, bool wholeFloats) {
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<unsigned long long>();
+    if (v > static_cast<unsigned long long>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(v);
+  }
+  if (value.is_number_integer()) {
+    const auto v = value.get<long long>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(v);
+  }
+  if (wholeFloats && value.is_number_float()) {
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ||
+        v != std::trunc(v))
+      return std::nullopt;
+    return static_cast<int>(v);
+  }
+  return std::nullopt;
+}
+
+std::optional<float> jsonToFloat(const Json& value) {
+  if (!value.is_number()) return std::nullopt;
+  const double v = value.get<double>();
+  if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(v);
 }
 
 bool readMember(const Json& in, const char* name, int& value) {
   auto it = in.find(name);
   if (it == in.end()) return true;
-  if (!it->is_number_integer()) return false;
-  auto v = it->get<long long>();
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-  value = static_cast<int>(v);
+  auto v = jsonToInt(*it);
+  if (!v) return false;
+  value = *v;
   return true;
 }
 
 bool readMember(const Json& in, const char* name, float& value) {
   auto it = in.find(name);
   if (it == in.end()) return true;
-  if (!it->is_number()) return false;
-  value = it->get<float>();
+  auto v = jsonToFloat(*it);
+  if (!v) return false;
+  value = *v;
   return true;
 }
 

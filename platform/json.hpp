@@ -32,6 +32,12 @@ std::string floatText(float value);
 /// 0.1 rather than as the double 0.10000000149011612.
 Json floatJson(float value);
 
+/// The value as an int when it is an integer that fits (with `wholeFloats`, also a float
+/// without a fraction that fits); nothing otherwise, so no conversion is ever out of range.
+std::optional<int> jsonToInt(const Json& value, bool wholeFloats = false);
+/// The value as a float when it is a number a float can hold (|v| at most FLT_MAX).
+std::optional<float> jsonToFloat(const Json& value);
+
 /// Plain records serialise through two free functions found by argument lookup:
 ///   void writeRecord(Json& out, const T&);   members in declared order
 ///   bool readRecord(const Json& in, T&);     false when a member has the wrong type

@@ -1,5 +1,7 @@
 #include "platform/scene_data.hpp"
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "platform/json_fast.hpp"
@@ -43,9 +45,10 @@ glm::vec3 readVec3(Element j, const Place& place, const char* key) {
   glm::vec3 v;
   int i = 0;
   for (Element e : a) {
-    if (!isNumber(e))
+    const double d = isNumber(e) ? e.get_double().value_unsafe() : 0;
+    if (!isNumber(e) || !std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
       place.fail(std::string("field '") + key + "': expected an array of 3 numbers, got " + describeElement(j));
-    v[i++] = static_cast<float>(e.get_double().value_unsafe());
+    v[i++] = static_cast<float>(d);
   }
   return v;
 }

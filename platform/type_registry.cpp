@@ -7,9 +7,7 @@
 namespace kb {
 
 bool FieldCodec<int>::check(const Json& j, const ValidationContext&) {
-  if (!j.is_number_integer()) return false;
-  auto v = j.get<long long>();
-  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+  return jsonToInt(j).has_value();
 }
 
 std::string refPath(const Json& j) {
@@ -117,16 +115,16 @@ void SceneEvent::invoke(const Json& argument) const {
 
 template <>
 int methodArg<int>(const Json& j) {
-  if (j.is_number_integer()) return j.get<int>();
-  if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-    return static_cast<int>(j.get<double>());
-  throw DataError("expected an integer argument, got " + toJsonText(j));
+  if (auto v = jsonToInt(j, true)) return *v;
+  if (j.is_number()) throw DataError("expected an integer argument, got " + jsonTextPrefix(j) + ", which does not fit");
+  throw DataError("expected an integer argument, got " + jsonTextPrefix(j));
 }
 
 template <>
 float methodArg<float>(const Json& j) {
-  if (j.is_number()) return j.get<float>();
-  throw DataError("expected a number argument, got " + toJsonText(j));
+  if (auto v = jsonToFloat(j)) return *v;
+  if (j.is_number()) throw DataError("expected a number argument, got " + jsonTextPrefix(j) + ", beyond a float's range");
+  throw DataError("expected a number argument, got " + jsonTextPrefix(j));
 }
 
 template <>

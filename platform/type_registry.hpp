@@ -59,15 +59,15 @@ template <>
 struct FieldCodec<int> {
   static constexpr const char* kind = "an integer";
   static bool check(const Json& j, const ValidationContext&);
-  static void read(const Json& j, int& v, const RefResolver&) { v = j.get<int>(); }
+  static void read(const Json& j, int& v, const RefResolver&) { v = jsonToInt(j).value_or(0); }
   static Json write(const int& v) { return v; }
 };
 
 template <>
 struct FieldCodec<float> {
   static constexpr const char* kind = "a number";
-  static bool check(const Json& j, const ValidationContext&) { return j.is_number(); }
-  static void read(const Json& j, float& v, const RefResolver&) { v = j.get<float>(); }
+  static bool check(const Json& j, const ValidationContext&) { return jsonToFloat(j).has_value(); }
+  static void read(const Json& j, float& v, const RefResolver&) { v = jsonToFloat(j).value_or(0.f); }
   static Json write(const float& v) { return floatJson(v); }
 };
 
@@ -92,12 +92,12 @@ struct VectorCodec {
   static bool check(const Json& j, const ValidationContext&) {
     if (!j.is_array() || j.size() != N) return false;
     for (const auto& e : j)
-      if (!e.is_number()) return false;
+      if (!jsonToFloat(e)) return false;
     return true;
   }
   template <class V>
   static void read(const Json& j, V& v, const RefResolver&) {
-    for (int i = 0; i < N; ++i) v[i] = j[i].template get<float>();
+    for (int i = 0; i < N; ++i) v[i] = jsonToFloat(j[i]).value_or(0.f);
   }
   template <class V>
   static Json write(const V& v) {

@@ -33,19 +33,24 @@ bool applyPrefInit(Engine& engine, const std::string& file) {
   for (auto it = parsed->begin(); it != parsed->end(); ++it) {
     const Json& v = it.value();
     if (v.is_number_integer()) {
-      const bool fits = v.is_number_unsigned() ? v.get<unsigned long long>() <= INT32_MAX
-                                               : v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX;
-      if (!fits) {
+      auto i = jsonToInt(v);
+      if (!i) {
         Log::error("--pref-init " + file + ": key '" + it.key() + "': the integer " + v.dump() +
                    " does not fit in a 32-bit preference integer");
         return false;
       }
-      engine.prefs().setInt(it.key(), v.get<int>());
-    } else if (v.is_number_float())
-      engine.prefs().setFloat(it.key(), v.get<float>());
-    else if (v.is_string())
+      engine.prefs().setInt(it.key(), *i);
+    } else if (v.is_number_float()) {
+      auto f = jsonToFloat(v);
+      if (!f) {
+        Log::error("--pref-init " + file + ": key '" + it.key() + "': the number " + v.dump() +
+                   " is beyond a preference float's range");
+        return false;
+      }
+      engine.prefs().setFloat(it.key(), *f);
+    } else if (v.is_string()) {
       engine.prefs().setString(it.key(), v.get<std::string>());
-    else {
+    } else {
       Log::error("--pref-init " + file + ": key '" + it.key() + "' must be an integer, a number or a string");
       return false;
     }

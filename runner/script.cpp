@@ -66,7 +66,7 @@ bool hasType(const Json& j, std::string_view type) {
   if (type == "any") return true;
   if (type == "string") return j.is_string();
   if (type == "array") return j.is_array();
-  if (type == "number") return j.is_number();
+  if (type == "number") return jsonToFloat(j).has_value();
   if (type == "boolean") return j.is_boolean();
   return false;
 }
@@ -100,7 +100,7 @@ Script Script::fromJson(const Json& actions, const std::string& file) {
         throw DataError(where + "\"" + kind + "\" needs \"" + key + "\" (" + type + ")");
     if (a.contains("args") && !a["args"].is_array()) throw DataError(where + "\"args\" must be a list");
     if (kind == "move" && (a["position"].size() != 3 || !std::all_of(a["position"].begin(), a["position"].end(),
-                                                                     [](const Json& v) { return v.is_number(); })))
+                                                                     [](const Json& v) { return jsonToFloat(v).has_value(); })))
       throw DataError(where + "\"position\" must be [x, y, z]");
     if ((kind == "tap" || kind == "pointer") &&
         (a["position"].size() != 2 ||
