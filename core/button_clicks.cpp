@@ -39,6 +39,15 @@ void ButtonClicks::PlayTheGame() {
     Log::error("ButtonClicks: no GameManager; the game is not started");
     return;
   }
+  // A scene saved by a door or jumper that names no scene file would fail on every press
+  // and keep the player in the menu: the story starts again from its first scene instead.
+  if (!engine().resources().scenePath(gm->currentScene)) {
+    Log::warning("Saved scene '" + outsideText(gm->currentScene) + "' does not exist; starting the story from " +
+                 GameManager::kFirstScene);
+    gm->currentScene = GameManager::kFirstScene;
+    gm->currentStartPoint = GameManager::kFirstStartPoint;
+    gm->SaveGameData();
+  }
   engine().instantiate(kLoadingOverlay);
   engine().loadScene(gm->currentScene);
 }

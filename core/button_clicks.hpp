@@ -19,7 +19,8 @@ class ButtonClicks : public Component {
   void OpenScene(const std::string& sceneName);
   void Quit();
   /// Covers the screen with "LoadingOverlay" and loads the saved scene (a new game:
-  /// "IntroScene").
+  /// "IntroScene"). A saved scene without a scene file is replaced, with a warning and a
+  /// save, by the story's first scene and start point.
   void PlayTheGame();
   void ShowHowToPlay();
   void HideHowToPlay();

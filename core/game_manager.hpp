@@ -17,8 +17,12 @@ class GameManager : public Component {
  public:
   static void describe(TypeBuilder<GameManager>& t);
 
-  std::string currentScene = "IntroScene";
-  std::string currentStartPoint = "StartPoint1";
+  /// Where the story starts: a new game, a reset, a saved scene that no longer exists.
+  static constexpr const char* kFirstScene = "IntroScene";
+  static constexpr const char* kFirstStartPoint = "StartPoint1";
+
+  std::string currentScene = kFirstScene;
+  std::string currentStartPoint = kFirstStartPoint;
   std::string notificationText;
   std::string currentAction;
   std::string angkotPos = "0,-0.7225652,0.1504904,0";

@@ -15,6 +15,12 @@ void SceneJumperDetector::describe(TypeBuilder<SceneJumperDetector>& t) {
 void SceneJumperDetector::onTriggerEnter(Collider& other) {
   if (!other.gameObject().compareTag(triggerTag)) return;
   const std::string scene = other.gameObject().name();
+  // A jumper naming no scene file must not record it: the load fails (logged, the player
+  // stays), and saved progress keeps pointing at a scene that exists.
+  if (!engine().resources().scenePath(scene)) {
+    engine().loadScene(scene);
+    return;
+  }
   if (GameManager* gm = GameManager::instance) {
     gm->currentScene = scene;
     gm->SaveGameData();

@@ -154,11 +154,17 @@ void ObjectPickup::goThroughDoor() {
     UnlockUsingObject(item);
     return;
   }
+  const std::size_t dash = sceneToGo.find('-');
+  const std::string scene = sceneToGo.substr(0, dash);
+  // A door to a scene without a file: the load fails (logged) and the player stays where
+  // they are, not behind a loading overlay and not with the missing scene recorded.
+  if (!engine().resources().scenePath(scene)) {
+    engine().loadScene(scene);
+    return;
+  }
   if (GameObject* init = engine().find("SceneInit"))
     if (auto* entry = init->getComponent<SceneInit>())
       if (GameObject* overlay = entry->sceneLoadingOverlay.get()) overlay->setActive(true);
-  const std::size_t dash = sceneToGo.find('-');
-  const std::string scene = sceneToGo.substr(0, dash);
   GameManager* gm = GameManager::instance;
   if (gm) {
     gm->currentScene = scene;
@@ -177,6 +183,10 @@ void ObjectPickup::UnlockUsingObject(const std::string& requiredObject) {
   if (!inventory) return;
   if (inventory->IsCollected(requiredObject)) {
     const std::string scene = sceneToGo.substr(0, sceneToGo.find('-'));
+    if (!engine().resources().scenePath(scene)) {
+      engine().loadScene(scene);
+      return;
+    }
     if (GameManager* gm = GameManager::instance)
       gm->currentScene = scene;
     else

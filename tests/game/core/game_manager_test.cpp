@@ -199,6 +199,23 @@ TEST(SceneFlowTest, JumperStoresTheSceneBeforeLoadingAndTheNextSceneTakesItsStar
   EXPECT_EQ(GameManager::instance->currentAction, "KamarKosan-Action2");
 }
 
+// A jumper naming a scene without a file: the load fails with an error, the player stays
+// in the scene, and the saved progress keeps the scene it had (so "Play Now" still works).
+TEST(SceneFlowTest, JumperToAMissingSceneLeavesThePlayerAndTheSavedProgress) {
+  SceneHarness h(flow());
+  h.allowProblems();
+  ASSERT_TRUE(h.load("FlowStart"));
+  h.object("CarDriving")->setName("NoSuchScene");
+  h.script(Json::parse(R"([{"at": 2, "do": "move", "object": "PlayerArmature", "position": [0, 0, 30]}])"));
+  h.runUntil(2.5);
+  EXPECT_EQ(h.engine().activeSceneName(), "FlowStart");
+  EXPECT_EQ(h.engine().prefs().getString("KumbaringGame-scene"), "FlowStart");
+  EXPECT_EQ(GameManager::instance->currentScene, "FlowStart");
+  EXPECT_NE(h.object("PlayerArmature"), nullptr);
+  ASSERT_EQ(h.log().texts(LogLevel::Error).size(), 1u);
+  EXPECT_NE(h.log().texts(LogLevel::Error)[0].find("Scene 'NoSuchScene' not loaded"), std::string::npos);
+}
+
 TEST(SceneFlowTest, EntryWithoutPlayerOrStartPointOrMatchingAction) {
   {
     SceneHarness h(flow());

@@ -295,6 +295,24 @@ TEST_F(MenusTest, PlayLoadsTheSavedSceneAndOpenSceneLoadsTheNamedOne) {
   EXPECT_EQ(again.engine().activeSceneName(), "Interlude");
 }
 
+// A jumper saved a scene that has no file: the press still starts the game, from the
+// story's first scene, and the saved progress no longer names the missing scene.
+TEST_F(MenusTest, PlayWithASavedSceneThatDoesNotExistStartsTheStoryAgain) {
+  prefs().setString("KumbaringGame-scene", "NoSuchScene");
+  prefs().setString("KumbaringGame-startPoint", "Gate");
+  scene("S", R"({"name": "Menu", "components": [{"type": "ButtonClicks"}]})");
+  auto& h = play();
+  h.allowProblems();
+  component<ButtonClicks>("Menu").PlayTheGame();
+  h.runFrames(1);
+  EXPECT_EQ(h.engine().activeSceneName(), "IntroScene");
+  EXPECT_EQ(h.engine().prefs().getString("KumbaringGame-scene"), "IntroScene");
+  EXPECT_EQ(h.engine().prefs().getString("KumbaringGame-startPoint"), "StartPoint1");
+  EXPECT_EQ(h.log().texts(LogLevel::Warning),
+            std::vector<std::string>{"Saved scene 'NoSuchScene' does not exist; starting the story from IntroScene"});
+  EXPECT_TRUE(h.log().texts(LogLevel::Error).empty());
+}
+
 TEST_F(MenusTest, TogglersFlipNamedObjectsActiveOrNot) {
   scene("S", R"({"name": "Menu", "components": [{"type": "GoToggler"}]},
                {"name": "Page", "active": false, "children": [{"name": "Inner"}]})");
