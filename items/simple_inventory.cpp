@@ -40,6 +40,8 @@ void SimpleInventory::describe(TypeBuilder<SimpleInventory>& t) {
 }
 
 void SimpleInventory::awake() {
+  if (creatingKeeper_) return;
+  keeper();
   // Publishing and loading here, before any start of the scene, lets the shaping components
   // ask the store in their own start whatever order the scene lists them in.
   instance = this;
@@ -47,6 +49,7 @@ void SimpleInventory::awake() {
 }
 
 void SimpleInventory::start() {
+  if (isKeeper_) return;
   instance = this;
   LoadInventoryData();
   ReloadInventoryUI();
@@ -55,7 +58,30 @@ void SimpleInventory::start() {
 }
 
 void SimpleInventory::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  instance = nullptr;
+  if (isKeeper_) return;
+  // Destroyed together with the keeper (shutdown), the slot stays empty.
+  GameObject* kept = keeperObject_.get();
+  if (!kept || kept->destroyRequested()) return;
+  if (auto* k = kept->getComponent<SimpleInventory>()) {
+    k->simpleCollection = simpleCollection;
+    instance = k;
+  }
+}
+
+SimpleInventory* SimpleInventory::keeper() {
+  if (GameObject* kept = keeperObject_.get())
+    if (auto* k = kept->getComponent<SimpleInventory>()) return k;
+  Engine& e = engine();
+  GameObject* object = e.createObject("SimpleInventoryKeeper");
+  e.dontDestroyOnLoad(object);
+  creatingKeeper_ = true;
+  auto* k = e.addComponent<SimpleInventory>(*object);
+  creatingKeeper_ = false;
+  k->isKeeper_ = true;
+  keeperObject_ = ObjectRef(object);
+  return k;
 }
 
 SimpleInventory* SimpleInventory::require(const Component& who) {

@@ -31,7 +31,10 @@ class SimpleInventory : public Component {
   /// The inventory panel that is shown and hidden.
   ObjectRef inventoryUI;
 
-  /// The store that started (or awoke) last; cleared when that store is destroyed.
+  /// The store that started (or awoke) last. When that store's scene ends, the slot passes
+  /// to a keeper store that survives scene changes (no panel, no scene of its own) holding
+  /// the same collected-items string, so the last store stays usable after its scene and
+  /// the slot never names freed memory. Null only before the first store and at shutdown.
   static inline SimpleInventory* instance = nullptr;
 
   /// True when some piece of the collected-items string, split at "@" with empty pieces
@@ -62,6 +65,14 @@ class SimpleInventory : public Component {
   void awake() override;
   void start() override;
   void onDestroy() override;
+
+ private:
+  /// The keeper of this engine, made on first use: an object kept across scene loads.
+  SimpleInventory* keeper();
+
+  bool isKeeper_ = false;
+  static inline bool creatingKeeper_ = false;
+  static inline ObjectRef keeperObject_;
 };
 
 }  // namespace kb

@@ -165,7 +165,23 @@ TEST_F(InventoryTest, EveryStoreReadsThePersistedStringAndTheSlotFollowsTheScene
   EXPECT_TRUE(gone("Crowbar"));
   h.engine().loadScene("Empty");
   h.runFrames(1);
-  EXPECT_EQ(SimpleInventory::instance, nullptr);  // never left naming a destroyed store
+  // The last store stays usable after its scene, and the slot never names a destroyed one:
+  // it names the keeper, which holds the same items and survives the next loads too.
+  SimpleInventory* kept = SimpleInventory::instance;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept->gameObject().sceneName(), "T");
+  EXPECT_TRUE(kept->IsCollected("Crowbar"));
+  kept->ResetInventory();
+  EXPECT_EQ(h.engine().prefs().getString("KumbaringGame"), "");
+  kept->CollectObject("Silver Key", true);
+  h.engine().loadScene("Empty");
+  h.runFrames(1);
+  ASSERT_EQ(SimpleInventory::instance, kept);
+  EXPECT_TRUE(kept->IsCollected("Silver Key"));
+  h.engine().loadScene("T");
+  h.runFrames(2);
+  EXPECT_EQ(store().gameObject().sceneName(), "T") << "a new store takes the slot again";
+  EXPECT_EQ(store().simpleCollection, "@Silver Key");
 }
 
 // The shaping components stand before the store in scene order: the store publishes and
