@@ -29,9 +29,20 @@ std::string CarPose::formatNumber(float value) {
   const char* e = std::find(buf, r.ptr, 'e');
   int exponent = 0;
   std::from_chars(e + 1 + (e[1] == '+'), r.ptr, exponent);
-  if (exponent < -4 || exponent >= 7) return std::string(buf, r.ptr);
+  // A float that no 7 digits read back exactly (one a script or the physics moved a hair
+  // off 0.1) is rounded to 7 digits; the zeros that rounding leaves are not written.
+  auto trimZeros = [](std::string text) {
+    if (text.find('.') == std::string::npos) return text;
+    const std::size_t end = text.find('e');
+    std::string tail = end == std::string::npos ? "" : text.substr(end);
+    text.resize(end == std::string::npos ? text.size() : end);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text + tail;
+  };
+  if (exponent < -4 || exponent >= 7) return trimZeros(std::string(buf, r.ptr));
   r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::max(0, digits - 1 - exponent));
-  return std::string(buf, r.ptr);
+  return trimZeros(std::string(buf, r.ptr));
 }
 
 std::optional<float> CarPose::parseNumber(std::string_view text) {

@@ -1,5 +1,6 @@
 // Boarding and leaving the car, the saved car pose text and its restoring on scene entry.
 #include <clocale>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -44,6 +45,11 @@ TEST(CarPoseTest, NumbersTakeTheShortestFormOfAtMostSevenDigitsWithAPointInAnyLo
       {270, "270"}, {1234.5678f, "1234.568"}, {1234567, "1234567"}, {12345678, "1.234568e+07"},
       {1e-5f, "1e-05"}, {0.0001f, "0.0001"}, {1.5e8f, "1.5e+08"}, {-3.4028235e38f, "-3.402823e+38"},
       {100, "100"}, {9.9999999f, "10"}, {0.00012345f, "0.00012345"},
+      // Floats a hair off a short decimal (as a script's move or the physics leave them):
+      // no 7 digits read them back, so 7 digits are written without their trailing zeros.
+      {std::nextafter(0.1f, 1.f), "0.1"}, {std::nextafter(-0.742151f, 0.f), "-0.742151"},
+      {std::nextafter(2.5f, 3.f), "2.5"}, {std::nextafter(1.5e8f, 2e8f), "1.5e+08"},
+      {std::nextafter(1e-5f, 1.f), "1e-05"},
   };
   CommaLocale comma;
   std::ostringstream probe;
