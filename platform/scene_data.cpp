@@ -198,7 +198,10 @@ void checkFields(const ObjectSpec& o, const std::string& file, const std::string
       } catch (const DataError& e) {  // a referenced template that is itself broken or missing
         place.fail(where + e.what());
       }
-      if (!ok) place.fail(where + "expected " + field->kind + ", got " + describeValue(value));
+      if (!ok) {
+        const std::string why = field->reason ? field->reason(value, ctx) : std::string();
+        place.fail(where + (why.empty() ? "expected " + field->kind + ", got " + describeValue(value) : why));
+      }
     }
   for (std::size_t i = 0; i < o.children.size(); ++i)
     checkFields(o.children[i], file, position + ".children[" + std::to_string(i) + "]", ctx);

@@ -30,32 +30,44 @@ bool FieldCodec<TemplateRef>::check(const Json& j, const ValidationContext& ctx)
 
 namespace {
 
-bool validHandler(const Json& h, const ValidationContext& ctx) {
-  if (!h.is_object()) return false;
+/// Why handler `h` cannot be bound, empty when it can.
+std::string handlerProblem(const Json& h, const ValidationContext& ctx) {
+  if (!h.is_object()) return "expected an object {\"target\", \"component\", \"method\", \"arg\"}";
   for (auto it = h.begin(); it != h.end(); ++it)
-    if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg") return false;
-  auto target = h.find("target");
-  auto component = h.find("component");
-  auto method = h.find("method");
-  if (target == h.end() || !target->is_string() || component == h.end() || !component->is_string() ||
-      method == h.end() || !method->is_string())
-    return false;
-  if (h.contains("arg") && !(h["arg"].is_primitive())) return false;
-  const TypeInfo* type = ComponentRegistry::global().find(component->get<std::string>());
-  if (!type) return false;
-  const MethodSpec* m = type->method(method->get<std::string>());
-  if (!m || m->arity > 1) return false;
+    if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg")
+      return "unknown key '" + it.key() + "'";
+  for (const char* key : {"target", "component", "method"}) {
+    auto it = h.find(key);
+    if (it == h.end() || !it->is_string()) return std::string("\"") + key + "\" must be a text";
+  }
+  const std::string target = h["target"].get<std::string>();
+  const std::string component = h["component"].get<std::string>();
+  const std::string method = h["method"].get<std::string>();
+  if (h.contains("arg") && !h["arg"].is_primitive()) return "\"arg\" must be a text, a number or a boolean";
+  const TypeInfo* type = ComponentRegistry::global().find(component);
+  if (!type) return "no component type '" + component + "'";
+  const MethodSpec* m = type->method(method);
+  if (!m) return component + " has no operation '" + method + "'";
+  if (m->arity > 1) return component + "." + method + " takes " + std::to_string(m->arity) + " arguments; an event passes one at most";
+  if (!ctx.objectExists(target)) return "no object '" + target + "' in this scene";
   const std::string typeName = type->name;
-  return ctx.objectHas(target->get<std::string>(), [&](const TypeInfo& t) { return t.name == typeName; });
+  if (!ctx.objectHas(target, [&](const TypeInfo& t) { return t.name == typeName; }))
+    return "object '" + target + "' has no " + component;
+  if (h.contains("arg") && !h["arg"].is_null()) {
+    if (m->arity == 0) return component + "." + method + " takes no argument, got " + jsonTextPrefix(h["arg"]);
+    if (m->checkArg)
+      if (std::string why = m->checkArg(h["arg"]); !why.empty()) return component + "." + method + ": " + why;
+  }
+  return {};
 }
 
 }  // namespace
 
-bool FieldCodec<SceneEvent>::check(const Json& j, const ValidationContext& ctx) {
-  if (!j.is_array()) return false;
-  for (const auto& h : j)
-    if (!validHandler(h, ctx)) return false;
-  return true;
+std::string FieldCodec<SceneEvent>::reason(const Json& j, const ValidationContext& ctx) {
+  if (!j.is_array()) return "expected a handler list";
+  for (std::size_t i = 0; i < j.size(); ++i)
+    if (std::string why = handlerProblem(j[i], ctx); !why.empty()) return "handler " + std::to_string(i) + ": " + why;
+  return {};
 }
 
 void FieldCodec<SceneEvent>::read(const Json& j, SceneEvent& v, const RefResolver& r) {

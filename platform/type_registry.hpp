@@ -129,6 +129,12 @@ struct FieldCodec<ObjectRef> {
   static bool check(const Json& j, const ValidationContext& ctx) {
     return j.is_null() || ctx.objectExists(refPath(j));
   }
+  static std::string reason(const Json& j, const ValidationContext& ctx) {
+    if (j.is_null()) return {};
+    const std::string path = refPath(j);
+    if (path.empty()) return {};
+    return ctx.objectExists(path) ? std::string() : "no object '" + path + "' in this scene";
+  }
   static void read(const Json& j, ObjectRef& v, const RefResolver& r) {
     v = j.is_null() ? ObjectRef() : ObjectRef(r.resolve(refPath(j)));
   }
@@ -139,6 +145,13 @@ template <class T>
 struct FieldCodec<ComponentRef<T>> {
   static constexpr const char* kind = "a reference {\"ref\": \"Name\"} to an object with the component, or null";
   static bool check(const Json& j, const ValidationContext& ctx);
+  static std::string reason(const Json& j, const ValidationContext& ctx) {
+    if (j.is_null()) return {};
+    const std::string path = refPath(j);
+    if (path.empty()) return {};
+    if (!ctx.objectExists(path)) return "no object '" + path + "' in this scene";
+    return check(j, ctx) ? std::string() : "object '" + path + "' has no component of the kind this field needs";
+  }
   static void read(const Json& j, ComponentRef<T>& v, const RefResolver& r) {
     GameObject* o = j.is_null() ? nullptr : r.resolve(refPath(j));
     v = ComponentRef<T>(o ? o->getComponent<T>() : nullptr);
@@ -163,7 +176,9 @@ template <>
 struct FieldCodec<SceneEvent> {
   static constexpr const char* kind =
       "a handler list [{\"target\": \"Obj\", \"component\": \"Type\", \"method\": \"Op\", \"arg\": x}]";
-  static bool check(const Json& j, const ValidationContext& ctx);
+  static bool check(const Json& j, const ValidationContext& ctx) { return reason(j, ctx).empty(); }
+  /// What is wrong with a handler list (the first handler that is wrong), empty when none.
+  static std::string reason(const Json& j, const ValidationContext& ctx);
   static void read(const Json& j, SceneEvent& v, const RefResolver& r);
   static Json write(const SceneEvent& v);
 };
@@ -193,6 +208,9 @@ struct FieldSpec {
   std::string name;
   std::string kind;  // what a valid value looks like, for error messages
   std::function<bool(const Json&, const ValidationContext&)> check;
+  /// Why a value fails `check` in words ("no object 'Nope' in this scene"); empty when the
+  /// field has nothing better to say than its kind. May be null.
+  std::function<std::string(const Json&, const ValidationContext&)> reason;
   std::function<void(Component&, const Json&, const RefResolver&)> set;
   std::function<Json(const Component&)> get;
 };
@@ -203,6 +221,8 @@ struct MethodSpec {
   std::size_t arity = 0;
   /// Converts the arguments and calls; throws DataError on a wrong count or type.
   std::function<void(Component&, const std::vector<Json>&)> call;
+  /// For an operation of one parameter: why `arg` does not fit it, empty when it does.
+  std::function<std::string(const Json&)> checkArg;
 };
 
 /// A registered component type.
@@ -251,6 +271,7 @@ class TypeBuilder {
     info_.fields.push_back(FieldSpec{
         name, FieldCodec<M>::kind,
         [](const Json& j, const ValidationContext& ctx) { return FieldCodec<M>::check(j, ctx); },
+        reasonOf<M>(),
         [member](Component& c, const Json& j, const RefResolver& r) {
           FieldCodec<M>::read(j, static_cast<C&>(c).*member, r);
         },
@@ -265,6 +286,7 @@ class TypeBuilder {
     info_.fields.push_back(FieldSpec{
         name, FieldCodec<M>::kind,
         [](const Json& j, const ValidationContext& ctx) { return FieldCodec<M>::check(j, ctx); },
+        reasonOf<M>(),
         [setter](Component& c, const Json& j, const RefResolver& r) {
           M value{};
           FieldCodec<M>::read(j, value, r);
@@ -283,11 +305,36 @@ class TypeBuilder {
                                            throw DataError("expects " + std::to_string(sizeof...(A)) +
                                                            " argument(s), got " + std::to_string(args.size()));
                                          callWith(static_cast<C&>(c), fn, args, std::index_sequence_for<A...>{});
-                                       }});
+                                       },
+                                       argChecker<A...>()});
     return *this;
   }
 
  private:
+  template <class M>
+  static std::function<std::string(const Json&, const ValidationContext&)> reasonOf() {
+    if constexpr (requires(const Json& j, const ValidationContext& ctx) { FieldCodec<M>::reason(j, ctx); })
+      return [](const Json& j, const ValidationContext& ctx) { return FieldCodec<M>::reason(j, ctx); };
+    else
+      return nullptr;
+  }
+
+  template <class... A>
+  static std::function<std::string(const Json&)> argChecker() {
+    if constexpr (sizeof...(A) == 1) {
+      return [](const Json& j) -> std::string {
+        try {
+          (methodArg<std::decay_t<A>>(j), ...);
+          return {};
+        } catch (const DataError& e) {
+          return e.what();
+        }
+      };
+    } else {
+      return nullptr;
+    }
+  }
+
   template <class R, class B, class... A, std::size_t... I>
   static void callWith(C& c, R (B::*fn)(A...), const std::vector<Json>& args, std::index_sequence<I...>) {
     (c.*fn)(methodArg<std::decay_t<A>>(args[I])...);
