@@ -59,9 +59,37 @@ bool applyPrefInit(Engine& engine, const std::string& file) {
   return true;
 }
 
-}  // namespace
+/// Counts the error lines that no allowed text explains, while it lives; every line is
+/// still written to stdout as without it.
+class ErrorCounter {
+ public:
+  explicit ErrorCounter(const std::vector<std::string>& allowed) : allowed_(allowed) {
+    previous_ = Log::setSink([this](const LogLine& line) {
+      if (line.level == LogLevel::Error &&
+          std::none_of(allowed_.begin(), allowed_.end(),
+                       [&](const std::string& a) { return line.text.find(a) != std::string::npos; }))
+        ++count_;
+      if (previous_) {
+        previous_(line);
+        return;
+      }
+      std::string out = Log::format(line);
+      out.push_back('\n');
+      std::fwrite(out.data(), 1, out.size(), stdout);
+    });
+  }
+  ~ErrorCounter() { Log::setSink(std::move(previous_)); }
+  ErrorCounter(const ErrorCounter&) = delete;
+  ErrorCounter& operator=(const ErrorCounter&) = delete;
+  int count() const { return count_; }
 
-int runHeadless(const RunOptions& o) {
+ private:
+  const std::vector<std::string>& allowed_;
+  Log::Sink previous_;
+  int count_ = 0;
+};
+
+int runSteps(const RunOptions& o) {
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   Log::setTraceEnabled(o.trace);
 
@@ -130,6 +158,19 @@ int runHeadless(const RunOptions& o) {
   write(o.dumpScene, dumpScene(engine, ui));
   write(o.dumpDevice, dumpDevice(engine));
   std::fflush(stdout);
+  return status;
+}
+
+}  // namespace
+
+int runHeadless(const RunOptions& o) {
+  ErrorCounter errors(o.allowedErrors);
+  const int status = runSteps(o);
+  if (o.strict && status == kRunOk && errors.count() > 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "--strict: %d error line(s) logged\n", errors.count());
+    return kRunErrorLogged;
+  }
   return status;
 }
 

@@ -26,6 +26,10 @@ struct RunOptions {
   std::string dumpScene;
   std::string dumpDevice;
   bool trace = false;
+  /// Any error line makes the run exit kRunErrorLogged at its end (when nothing else failed).
+  bool strict = false;
+  /// With strict: error lines that contain one of these texts are expected, not counted.
+  std::vector<std::string> allowedErrors;
   /// Pace frames in real time (playing rather than reproducing); each frame then lasts the
   /// real time it took, at least frameTime.
   bool realtime = false;
@@ -35,7 +39,7 @@ struct RunOptions {
 };
 
 /// Exit codes of the runner.
-enum RunStatus { kRunOk = 0, kRunBadData = 2, kRunBadScript = 3, kRunIoError = 4 };
+enum RunStatus { kRunOk = 0, kRunBadData = 2, kRunBadScript = 3, kRunIoError = 4, kRunErrorLogged = 5 };
 
 /// Plays a scene headless on the simulated clock, then writes the dumps.
 int runHeadless(const RunOptions& options);

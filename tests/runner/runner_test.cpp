@@ -126,6 +126,29 @@ TEST(RunnerTest, PrefInitSaysWhenAnIntegerDoesNotFit) {
   EXPECT_NE(r.out.find("'OfflineCounter': the integer 9300000000000000000 does not fit"), std::string::npos) << r.out;
 }
 
+// With --strict an error line makes an otherwise clean run exit 5; the other codes keep
+// their meaning, and an expected error is named with --allow-error.
+TEST(RunnerTest, StrictRunsExitFiveOnAnErrorLine) {
+  TempDir dir;
+  std::ofstream(dir.file("error.json"))
+      << R"([{"at": 0.1, "do": "set", "object": "GameManager", "component": "GameManager", "field": "notificationTemplate", "value": null},
+            {"at": 0.2, "do": "call", "object": "GameManager", "component": "GameManager", "method": "ShowNotification", "args": ["x"]}])";
+  const std::string errorScript = " --script " + dir.file("error.json");
+  struct Case {
+    std::string args;
+    int status;
+  };
+  const Case cases[] = {
+      {"--scene RunnerWalk --seconds 0.5 --strict", 0},
+      {"--scene RunnerWalk --seconds 0.5" + errorScript, 0},
+      {"--scene RunnerWalk --seconds 0.5 --strict" + errorScript, 5},
+      {"--scene RunnerWalk --seconds 0.5 --strict --allow-error \"no notification template\"" + errorScript, 0},
+      {"--scene RunnerWalk --seconds 0.5 --strict --allow-error \"something else\"" + errorScript, 5},
+      {"--scene NoSuchScene --strict", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.args).status, c.status) << c.args;
+}
+
 TEST(RunnerTest, FileStoreKeepsProgressBetweenRuns) {
   TempDir dir;
   const std::string prefs = " --prefs " + dir.file("p.db");
