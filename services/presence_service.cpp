@@ -11,7 +11,7 @@ namespace kb::services {
 namespace {
 
 bool validTrackId(const std::string& trackId) {
-  return !trackId.empty() && text::isCleanUtf8(trackId);
+  return !trackId.empty() && trackId.size() <= PresenceService::kMaxTrackIdBytes && text::isCleanUtf8(trackId);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +22,10 @@ class PresenceService {
 
   /// How far back a heartbeat still counts as online.
   static constexpr std::int64_t kOnlineWindowMs = 5 * 60 * 1000;
+
+  /// Longest tracking id kept, in bytes (a game's id is a short name); a longer one is
+  /// refused like an empty one, so no client can store arbitrary amounts of text.
+  static constexpr std::size_t kMaxTrackIdBytes = 128;
 
   /// The system clock.
   static std::int64_t systemNowMs();

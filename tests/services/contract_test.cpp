@@ -329,6 +329,9 @@ TEST_P(ContractTest, PresenceCountsClientsSeenInTheLastFiveMinutes) {
 
   EXPECT_EQ(get(port(), "/index.php").status, 400);
   EXPECT_EQ(get(port(), "/admin/online?property=").status, 400);
+  EXPECT_EQ(get(port(), "/index.php?property=" + std::string(128, 'k')).status, 200);
+  EXPECT_EQ(get(port(), "/index.php?property=" + std::string(129, 'k')).status, 400);
+  EXPECT_EQ(get(port(), "/admin/online?property=" + std::string(129, 'k')).status, 400);
 }
 
 TEST_P(ContractTest, ConcurrentWritersKeepNicknamesDistinctAndScoresMaximal) {
