@@ -197,6 +197,9 @@ TEST_F(LanguageTest, TextFilesAddRowsAndAnOverlayFileReplacesItsNamesake) {
 }
 
 TEST_F(LanguageTest, ABrokenTextFileIsRejectedWholeWithItsPlaceNamed) {
+  std::string longValue = R"({"rows": [{"en": "A", "id": [1)";
+  for (int i = 0; i < 100000; ++i) longValue += ",1";
+  longValue += "]}]}";
   struct Case {
     const char* text;
     const char* error;  // after "Texts not loaded: <file>: "
@@ -209,6 +212,7 @@ TEST_F(LanguageTest, ABrokenTextFileIsRejectedWholeWithItsPlaceNamed) {
       {R"({"rows": [{"en": "A", "id": "a"}, ["B", "b"]]})", "rows[1]: expected an object {\"en\": \"...\", \"id\": \"...\"}"},
       {R"({"rows": [{"en": "A", "id": "a"}, {"en": "B"}]})", "rows[1]: missing \"id\""},
       {R"({"rows": [{"en": "A", "id": 3}]})", "rows[0]: \"id\" must be a string, got 3"},
+      {longValue.c_str(), "rows[0]: \"id\" must be a string, got [1,1,1,"},  // quoted short
       {R"({"rows": [{"en": "", "id": "a"}]})", "rows[0]: \"en\" is empty"},
       {R"({"rows": [{"en": "A", "id": "a", "note": "x"}]})", "rows[0]: unknown key 'note'"},
       {R"({"rows": [{"en": "A", "id": "a"}, {"en": "A", "id": "b"}]})", "rows[1]: duplicate English text \"A\" (also rows[0])"},
@@ -221,7 +225,8 @@ TEST_F(LanguageTest, ABrokenTextFileIsRejectedWholeWithItsPlaceNamed) {
     const auto errors = h.log().texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u) << c.text;
     const std::string prefix = "Texts not loaded: " + dir.file("texts/zz_broken.json") + ": " + c.error;
-    EXPECT_EQ(errors[0].substr(0, prefix.size()), prefix) << errors[0];
+    EXPECT_EQ(errors[0].substr(0, prefix.size()), prefix) << errors[0].substr(0, 300);
+    EXPECT_LT(errors[0].size(), prefix.size() + 300) << "a value from the file is quoted short";
     gl().Setlanguage("id");
     EXPECT_EQ(gl().Say("A"), "Untranslated") << c.text;  // none of the file's rows
     EXPECT_EQ(gl().Say("Crowbar"), "Linggis") << c.text;  // the other files load
