@@ -14,3 +14,6 @@ target_sources(kumbaring-bench PRIVATE
 target_sources(kumbaring-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ui_bench.cpp
 )
+target_sources(kumbaring-bench PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/static_colliders_bench.cpp
+)

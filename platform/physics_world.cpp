@@ -1,6 +1,7 @@
 #include "platform/physics_world.hpp"
 
 #include "platform/colliders.hpp"
+#include "platform/game_object.hpp"
 #include "platform/physics/character_controller.hpp"
 #include "platform/physics/wheel_collider.hpp"
 #include "platform/physics/world_impl.hpp"
@@ -20,6 +21,7 @@ std::uint64_t PhysicsWorld::add(Collider& collider) {
   impl_->colliders.emplace(id, std::move(e));
   impl_->topologyDirty = true;
   impl_->orderDirty = true;
+  impl_->listsDirty = true;
   return id;
 }
 
@@ -37,6 +39,7 @@ void PhysicsWorld::remove(Collider& collider) {
   impl_->forgetContacts(e.id);
   impl_->colliders.erase(it);
   impl_->orderDirty = true;
+  impl_->listsDirty = true;
   // Colliders that counted this one as their body (a character's) need a new place.
   if (character) impl_->topologyDirty = true;
 }
@@ -89,6 +92,8 @@ void PhysicsWorld::removeWheel(WheelCollider& wheel) {
 }
 
 void PhysicsWorld::hierarchyChanged() { impl_->topologyDirty = true; }
+
+void PhysicsWorld::transformChanged(GameObject& object) { impl_->moved.push_back(object.ref()); }
 
 void PhysicsWorld::step(double dt, std::vector<ContactEvent>& out) { impl_->step(dt, out); }
 

@@ -7,6 +7,7 @@
 namespace kb {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 class WheelCollider;
 
@@ -67,6 +68,9 @@ class PhysicsWorld {
   void removeWheel(WheelCollider& wheel);
   /// An object was re-parented: the membership of colliders in bodies is worked out again.
   void hierarchyChanged();
+  /// A watched transform changed (see Transform::watchForPhysics): the static colliders at
+  /// and below `object` are brought up to date before the next step or query.
+  void transformChanged(GameObject& object);
 
   /// Advances by the default step (kept for callers that do not know the fixed step).
   void step(std::vector<ContactEvent>& out) { step(kDefaultStep, out); }

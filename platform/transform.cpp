@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 
 namespace kb {
@@ -56,6 +57,11 @@ void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   glm::vec3 dir = target - position();
   if (glm::dot(dir, dir) < 1e-12f) return;  // looking at itself: keep the rotation
   setRotation(lookRotation(dir, worldUp));
+}
+
+void Transform::reportToPhysics() {
+  physicsReported_ = true;
+  owner_.engine().physics().transformChanged(owner_);
 }
 
 unsigned Transform::version() const {

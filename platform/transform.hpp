@@ -47,6 +47,13 @@ class Transform {
   /// Increases whenever this transform or one of its ancestors may have moved.
   unsigned version() const;
 
+  /// Has the next change of this transform reported to the physics world, which then looks
+  /// at the static colliders at and below it instead of polling every collider each step.
+  /// Set on the objects that carry a static collider and on their parents.
+  void watchForPhysics() { physicsWatched_ = true; }
+  /// Re-arms the report once the physics world has taken the last one.
+  void rearmPhysicsReport() { physicsReported_ = false; }
+
   /// Rotation from Euler degrees in the engine's order (Z, X, Y).
   static glm::quat fromEuler(const glm::vec3& degrees);
   /// Euler degrees in [0, 360) of a rotation; the inverse of fromEuler.
@@ -55,7 +62,11 @@ class Transform {
   static glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
 
  private:
-  void touch() { ++version_; }
+  void touch() {
+    ++version_;
+    if (physicsWatched_ && !physicsReported_) reportToPhysics();
+  }
+  void reportToPhysics();
   const Transform* parentTransform() const;
 
   GameObject& owner_;
@@ -63,6 +74,8 @@ class Transform {
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
   unsigned version_ = 0;
+  bool physicsWatched_ = false;
+  bool physicsReported_ = false;
 };
 
 }  // namespace kb

@@ -134,8 +134,13 @@ void WorldImpl::placeStandalone(ColliderEntry& e) {
   else
     flags = btCollisionObject::CF_STATIC_OBJECT;
   o.setCollisionFlags(flags);
-  // Triggers and characters stay awake, so that they meet sleeping bodies too.
-  if (e.proxy.group != kStaticGroup) o.forceActivationState(DISABLE_DEACTIVATION);
+  // Triggers and characters stay awake, so that they meet sleeping bodies too. A static
+  // collider sleeps: Bullet then leaves its bounds alone in every step (syncStandalone
+  // refreshes them when it moves), and awake bodies still collide with it.
+  if (e.proxy.group != kStaticGroup)
+    o.forceActivationState(DISABLE_DEACTIVATION);
+  else
+    o.forceActivationState(ISLAND_SLEEPING);
   o.setWorldTransform(colliderFrame(e));
   e.transformVersion = e.collider->transform().version();
   e.center = e.collider->center;
@@ -345,31 +350,101 @@ void WorldImpl::writeBack(BodyEntry& b) {
   b.transformVersion = t.version();
 }
 
-void WorldImpl::prepare() {
-  for (auto& [id, e] : colliders)
-    if (!e->isCharacter && e->collider->isTrigger != e->trigger) topologyDirty = true;
-  if (topologyDirty) resolveTopology();
+void WorldImpl::refreshShape(ColliderEntry& e, const glm::vec3& dims, const glm::vec3& scale) {
+  const bool moved = e.collider->center != e.center;
+  if (dims == e.dimensions && scale == e.scale && !(moved && e.owner)) return;
+  e.dimensions = dims;
+  e.scale = scale;
+  if (e.owner) {
+    // The body's compound refers to the old shape: keep it until the compound is replaced.
+    e.center = e.collider->center;
+    const auto old = std::move(e.shape);
+    rebuildShape(e);
+    rebuildCompound(*e.owner);
+  } else if (e.object) {
+    world.removeCollisionObject(e.object.get());
+    rebuildShape(e);
+    e.object->setCollisionShape(e.shape.get());
+    world.addCollisionObject(e.object.get(), e.proxy.group, -1);
+    if (e.proxy.group == kStaticGroup) e.object->forceActivationState(ISLAND_SLEEPING);
+    e.transformVersion = ~0u;
+  }
+}
+
+void WorldImpl::rebuildLists() {
+  listsDirty = false;
+  statics.clear();
+  polled.clear();
   for (auto& [id, ptr] : colliders) {
     ColliderEntry& e = *ptr;
-    const glm::vec3 dims = e.collider->dimensions();
-    const glm::vec3 scale = glm::abs(e.collider->transform().lossyScale());
-    const bool moved = e.collider->center != e.center;
-    if (dims == e.dimensions && scale == e.scale && !(moved && e.owner)) continue;
-    e.dimensions = dims;
-    e.scale = scale;
-    if (e.owner) {
-      // The body's compound refers to the old shape: keep it until the compound is replaced.
-      e.center = e.collider->center;
-      const auto old = std::move(e.shape);
-      rebuildShape(e);
-      rebuildCompound(*e.owner);
-    } else if (e.object) {
-      world.removeCollisionObject(e.object.get());
-      rebuildShape(e);
-      e.object->setCollisionShape(e.shape.get());
-      world.addCollisionObject(e.object.get(), e.proxy.group, -1);
-      e.transformVersion = ~0u;
+    if (!isStatic(e)) {
+      polled.push_back(&e);
+      continue;
     }
+    statics.push_back(&e);
+    for (GameObject* o = &e.collider->gameObject(); o; o = o->parent()) o->transform().watchForPhysics();
+  }
+}
+
+void WorldImpl::followMoved() {
+  for (const ObjectRef& ref : moved) {
+    GameObject* root = ref.get();
+    if (!root) continue;
+    root->transform().rearmPhysicsReport();
+    walk.push_back(root);
+    while (!walk.empty()) {
+      GameObject* o = walk.back();
+      walk.pop_back();
+      for (const auto& c : o->components()) {
+        auto* collider = dynamic_cast<Collider*>(c.get());
+        if (!collider) continue;
+        ColliderEntry* e = entryOf(*collider);
+        if (!e || !isStatic(*e)) continue;
+        refreshShape(*e, e->dimensions, glm::abs(collider->transform().lossyScale()));
+        syncStandalone(*e);
+      }
+      walk.insert(walk.end(), o->children().begin(), o->children().end());
+    }
+  }
+  moved.clear();
+}
+
+void WorldImpl::prepare() {
+  if (listsDirty) rebuildLists();
+  // One pass over the statics' fields; the ones that changed are handled below.
+  changedStatics.clear();
+  for (ColliderEntry* e : statics) {
+    const Collider& c = *e->collider;
+    if (c.isTrigger != e->trigger)
+      topologyDirty = true;
+    else if (c.center != e->center || c.dimensions() != e->dimensions)
+      changedStatics.push_back(e);
+  }
+  for (ColliderEntry* e : polled)
+    if (!e->isCharacter && e->collider->isTrigger != e->trigger) topologyDirty = true;
+  if (topologyDirty) {
+    resolveTopology();
+    staticsStale = true;
+    listsDirty = true;
+  }
+  if (listsDirty) rebuildLists();
+  for (ColliderEntry* e : polled) refreshShape(*e, e->collider->dimensions(), glm::abs(e->collider->transform().lossyScale()));
+  if (staticsStale) {
+    // Re-parenting moves a collider without touching its own transform.
+    staticsStale = false;
+    for (const ObjectRef& ref : moved)
+      if (GameObject* o = ref.get()) o->transform().rearmPhysicsReport();
+    moved.clear();
+    for (ColliderEntry* e : statics) {
+      refreshShape(*e, e->collider->dimensions(), glm::abs(e->collider->transform().lossyScale()));
+      syncStandalone(*e);
+    }
+  } else {
+    for (ColliderEntry* e : changedStatics) {
+      refreshShape(*e, e->collider->dimensions(), e->scale);
+      syncStandalone(*e);
+    }
+    followMoved();
   }
   for (auto& [key, b] : bodies) {
     applyBodySettings(*b);
@@ -384,7 +459,7 @@ void WorldImpl::prepare() {
           buildVehicle(*b);
           break;
         }
-  for (auto& [id, e] : colliders)
+  for (ColliderEntry* e : polled)
     if (e->object) syncStandalone(*e);
   for (auto& [key, b] : bodies) syncBody(*b);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/colliders.hpp"
+#include "platform/object_ref.hpp"
 #include "platform/physics_world.hpp"
 
 namespace kb {
@@ -164,6 +165,18 @@ struct WorldImpl {
   std::vector<ColliderEntry*> order;  // resolveTopology's visiting order
   bool orderDirty = false;
 
+  // Standalone static colliders are not polled for moves: their transforms (and their
+  // parents') report changes, queued in `moved`. Their fields are still compared each step
+  // (a flat walk). Every other collider is polled in full. Both lists are in id order and
+  // rebuilt after registrations and topology changes.
+  std::vector<ColliderEntry*> statics;
+  std::vector<ColliderEntry*> polled;
+  bool listsDirty = false;
+  bool staticsStale = false;  // after a topology change: every static is re-synced once
+  std::vector<ObjectRef> moved;
+  std::vector<GameObject*> walk;  // followMoved's scratch
+  std::vector<ColliderEntry*> changedStatics;  // prepare's scratch
+
   /// Brings Bullet up to date with the components: registrations, flags, shapes and poses.
   /// Runs before every step and before queries (character moves, rays).
   void prepare();
@@ -178,6 +191,14 @@ struct WorldImpl {
   void addBodyToWorld(BodyEntry& b);
   void removeBodyFromWorld(BodyEntry& b);
   void syncStandalone(ColliderEntry& e);
+  /// Rebuilds the shape when the collider's dimensions or scale differ from the built ones
+  /// (or, in a compound, its centre).
+  void refreshShape(ColliderEntry& e, const glm::vec3& dims, const glm::vec3& scale);
+  void rebuildLists();
+  /// Catches up with the static colliders at and below the objects in `moved`.
+  void followMoved();
+  /// A standalone static solid: asleep in Bullet and followed through transform reports.
+  static bool isStatic(const ColliderEntry& e) { return e.object && !e.owner && e.proxy.group == kStaticGroup; }
   void syncBody(BodyEntry& b);
   void writeBack(BodyEntry& b);
   /// The body frame (centre of mass, object rotation) for the object's current pose.

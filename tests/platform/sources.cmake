@@ -20,6 +20,7 @@ target_sources(platform_tests PRIVATE
 )
 target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/physics_bodies_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/static_collider_changes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/physics_vehicle_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/physics_character_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/physics_controls_test.cpp
