@@ -1,5 +1,6 @@
 #include "platform/physics/world_impl.hpp"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +29,22 @@ std::unique_ptr<btCollisionShape> makeShape(Collider::Shape kind, const glm::vec
       return std::make_unique<btCapsuleShape>(d.x, std::max(0.0f, d.y - 2 * d.x));
   }
   return nullptr;
+}
+
+// A collider's dimensions without the virtual call, for the flat pass over statics (a
+// static collider is never a character, the one other kind of collider).
+glm::vec3 dimensionsOf(const Collider& c, Collider::Shape kind) {
+  switch (kind) {
+    case Collider::Shape::Box:
+      return static_cast<const BoxCollider&>(c).size;
+    case Collider::Shape::Sphere:
+      return glm::vec3(static_cast<const SphereCollider&>(c).radius);
+    case Collider::Shape::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      return {capsule.radius, capsule.height, capsule.radius};
+    }
+  }
+  return c.dimensions();
 }
 
 float dragFactor(float drag) {
@@ -71,6 +88,80 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   if (a->trigger || b->trigger) return a->bodyKey || b->bodyKey;
   // Solid pairs matter only when one side is a dynamic body that can respond.
   return a->group == kDynamicGroup || b->group == kDynamicGroup;
+}
+
+namespace {
+
+// Bullet's island building with its two walks over every collision object limited to the
+// world's movers. Statics keep the island tag -1 and a negative companion id they were
+// created with, which is what Bullet's walk would set them to.
+class MoverIslands : public btSimulationIslandManager {
+ public:
+  explicit MoverIslands(const std::vector<btCollisionObject*>& movers) : movers_(movers) {}
+
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+    int index = 0;
+    for (btCollisionObject* o : movers_) {
+      if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+      o->setCompanionId(-1);
+      o->setHitFraction(1);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+  }
+
+  void storeIslandActivationState(btCollisionWorld*) override {
+    int index = 0;
+    for (btCollisionObject* o : movers_) {
+      if (!o->isStaticOrKinematicObject()) {
+        o->setIslandTag(getUnionFind().find(index));
+        getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+        o->setCompanionId(-1);
+        ++index;
+      } else {
+        o->setIslandTag(-1);
+        o->setCompanionId(-2);
+      }
+    }
+  }
+
+ private:
+  const std::vector<btCollisionObject*>& movers_;
+};
+
+}  // namespace
+
+StepWorld::StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                     btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+  // The base made its own island manager with btAlignedAlloc and frees it the same way.
+  m_islandManager->~btSimulationIslandManager();
+  btAlignedFree(m_islandManager);
+  m_islandManager = new (btAlignedAlloc(sizeof(MoverIslands), 16)) MoverIslands(movers);
+}
+
+void StepWorld::updateAabbs() {
+  for (btCollisionObject* o : movers)
+    if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+}
+
+void StepWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+  }
+}
+
+void WorldImpl::listMovers() {
+  auto& movers = world.movers;
+  movers.clear();
+  for (ColliderEntry* e : polled)
+    if (e->object) movers.push_back(e->object.get());
+  for (auto& [key, b] : bodies)
+    if (b->inWorld) movers.push_back(b->body.get());
+  std::sort(movers.begin(), movers.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  });
 }
 
 WorldImpl::WorldImpl() {
@@ -381,7 +472,7 @@ void WorldImpl::rebuildLists() {
       polled.push_back(&e);
       continue;
     }
-    statics.push_back(&e);
+    statics.push_back({&e, e.collider, e.collider->center, e.collider->dimensions(), e.collider->isTrigger});
     for (GameObject* o = &e.collider->gameObject(); o; o = o->parent()) o->transform().watchForPhysics();
   }
 }
@@ -412,13 +503,22 @@ void WorldImpl::followMoved() {
 void WorldImpl::prepare() {
   if (listsDirty) rebuildLists();
   // One pass over the statics' fields; the ones that changed are handled below.
+  // The collider objects lie scattered on the heap: fetch a few ahead.
   changedStatics.clear();
-  for (ColliderEntry* e : statics) {
-    const Collider& c = *e->collider;
-    if (c.isTrigger != e->trigger)
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0, n = statics.size(); i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(statics[i + kAhead].collider);
+    StaticWatch& w = statics[i];
+    const Collider& c = *w.collider;
+    const glm::vec3 dims = dimensionsOf(c, w.entry->kind);
+    if (c.isTrigger == w.trigger && c.center == w.center && dims == w.dimensions) continue;
+    w.trigger = c.isTrigger;
+    w.center = c.center;
+    w.dimensions = dims;
+    if (c.isTrigger != w.entry->trigger)
       topologyDirty = true;
-    else if (c.center != e->center || c.dimensions() != e->dimensions)
-      changedStatics.push_back(e);
+    else
+      changedStatics.push_back(w.entry);
   }
   for (ColliderEntry* e : polled)
     if (!e->isCharacter && e->collider->isTrigger != e->trigger) topologyDirty = true;
@@ -435,9 +535,10 @@ void WorldImpl::prepare() {
     for (const ObjectRef& ref : moved)
       if (GameObject* o = ref.get()) o->transform().rearmPhysicsReport();
     moved.clear();
-    for (ColliderEntry* e : statics) {
-      refreshShape(*e, e->collider->dimensions(), glm::abs(e->collider->transform().lossyScale()));
-      syncStandalone(*e);
+    for (StaticWatch& w : statics) {
+      ColliderEntry& e = *w.entry;
+      refreshShape(e, e.collider->dimensions(), glm::abs(e.collider->transform().lossyScale()));
+      syncStandalone(e);
     }
   } else {
     for (ColliderEntry* e : changedStatics) {
@@ -467,6 +568,7 @@ void WorldImpl::prepare() {
 void WorldImpl::step(double dt, std::vector<PhysicsWorld::ContactEvent>& out) {
   lastStep = dt;
   prepare();
+  listMovers();
   applyWheelInputs(dt);
   world.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
   for (auto& [key, b] : bodies) writeBack(*b);

@@ -137,6 +137,33 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+/// Bullet's dynamics world with its per-step walks over every collision object (bounds,
+/// kinematic state, simulation islands) limited to `movers`: everything but the sleeping
+/// static colliders, whose bounds are refreshed when they move and which never join an
+/// island. Walking `movers` in world array order keeps the islands, and so the results,
+/// those of Bullet's own walk.
+class StepWorld : public btDiscreteDynamicsWorld {
+ public:
+  StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+            btCollisionConfiguration* config);
+  /// Set before every step; sorted by world array index.
+  std::vector<btCollisionObject*> movers;
+
+  void updateAabbs() override;
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+};
+
+/// One entry of the flat pass over static colliders' fields: the values last seen.
+struct StaticWatch {
+  ColliderEntry* entry = nullptr;
+  const Collider* collider = nullptr;
+  glm::vec3 center{0};
+  glm::vec3 dimensions{0};
+  bool trigger = false;
+};
+
 /// The Bullet world and every registration, owned by PhysicsWorld.
 struct WorldImpl {
   WorldImpl();
@@ -146,7 +173,7 @@ struct WorldImpl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
   std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders;  // by id: a fixed order
@@ -169,7 +196,7 @@ struct WorldImpl {
   // parents') report changes, queued in `moved`. Their fields are still compared each step
   // (a flat walk). Every other collider is polled in full. Both lists are in id order and
   // rebuilt after registrations and topology changes.
-  std::vector<ColliderEntry*> statics;
+  std::vector<StaticWatch> statics;
   std::vector<ColliderEntry*> polled;
   bool listsDirty = false;
   bool staticsStale = false;  // after a topology change: every static is re-synced once
@@ -197,6 +224,8 @@ struct WorldImpl {
   void rebuildLists();
   /// Catches up with the static colliders at and below the objects in `moved`.
   void followMoved();
+  /// Fills world.movers for the coming step.
+  void listMovers();
   /// A standalone static solid: asleep in Bullet and followed through transform reports.
   static bool isStatic(const ColliderEntry& e) { return e.object && !e.owner && e.proxy.group == kStaticGroup; }
   void syncBody(BodyEntry& b);
