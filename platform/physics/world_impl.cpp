@@ -571,6 +571,8 @@ void WorldImpl::step(double dt, std::vector<PhysicsWorld::ContactEvent>& out) {
   listMovers();
   applyWheelInputs(dt);
   world.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+  // Registrations before the next step may remove objects the list names.
+  world.movers.clear();
   for (auto& [key, b] : bodies) writeBack(*b);
   readWheelStates(dt);
   collectContacts(out);
