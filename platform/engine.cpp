@@ -349,6 +349,20 @@ void Engine::applySceneLoad(const SceneSpec& scene) {
   std::vector<GameObject*> created;
   for (const auto& o : scene.objects) created.push_back(build(o, nullptr, scene.name, fields));
   setFields(fields, created);
+  // The scene's art, kept in a template of its own so that layout and dressing are edited
+  // apart: added last, it awakes after every object it dresses.
+  const std::string dressing = "dressing/" + scene.name;
+  if (resources_.templateExists(dressing)) {
+    try {
+      std::vector<std::pair<Component*, const ComponentSpec*>> dressingFields;
+      GameObject* root = build(resources_.templateSpec(dressing), nullptr, scene.name, dressingFields);
+      setFields(dressingFields, {root});
+      created.push_back(root);
+    } catch (const DataError& e) {
+      Log::error(std::string("Scene '") + scene.name + "' loaded without its dressing: " + e.what());
+      dataErrorSeen_ = true;
+    }
+  }
   activateNew(created);
 }
 

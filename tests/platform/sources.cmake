@@ -17,6 +17,7 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/audio_source_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/orientation_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dressing_test.cpp
 )
 target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/physics_bodies_test.cpp
