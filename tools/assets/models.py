@@ -1,0 +1,313 @@
+"""The game's figures and props as low-poly glTF models (1 unit = 1 metre, feet at y = 0,
+front towards +Z)."""
+import math
+
+from gltf_writer import Mesh
+
+SKIN = (0.55, 0.38, 0.26)
+SKIN_PALE = (0.78, 0.74, 0.70)
+BLACK_HAIR = (0.04, 0.03, 0.03)
+WHITE_CLOTH = (0.88, 0.87, 0.82)
+
+
+def person(shirt, trousers, skin=SKIN, hair=BLACK_HAIR, height=1.7, sarong=None, hat=None, apron=None,
+           bald=False, build=1.0):
+    m = Mesh()
+    k = height / 1.7
+    w = build
+    leg_h = 0.8 * k
+    # legs (or a sarong over them) and shoes
+    if sarong:
+        m.cylinder(sarong, (0, leg_h / 2 + 0.05, 0), 0.2 * w, leg_h - 0.1, sides=8, top_radius=0.19 * w)
+    else:
+        for x in (-0.1, 0.1):
+            m.box(trousers, (x * w, leg_h / 2 + 0.04, 0), (0.15 * w, leg_h - 0.08, 0.17))
+    for x in (-0.1, 0.1):
+        m.box((0.1, 0.09, 0.08), (x * w, 0.04, 0.04), (0.14 * w, 0.08, 0.26))
+    # torso
+    torso_h = 0.6 * k
+    m.box(shirt, (0, leg_h + torso_h / 2, 0), (0.44 * w, torso_h, 0.24 * w))
+    if apron:
+        m.box(apron, (0, leg_h + torso_h * 0.3, 0.125 * w), (0.36 * w, torso_h * 0.7, 0.01))
+    # arms hang beside the torso, hands below the sleeves
+    for x in (-0.29, 0.29):
+        m.box(shirt, (x * w, leg_h + torso_h - 0.15 * k, 0), (0.12 * w, 0.3 * k, 0.13))
+        m.box(skin, (x * w, leg_h + torso_h - 0.42 * k, 0), (0.1 * w, 0.26 * k, 0.1))
+    # neck and head
+    top = leg_h + torso_h
+    m.box(skin, (0, top + 0.04 * k, 0), (0.1, 0.08 * k, 0.1))
+    head_c = (0, top + 0.19 * k, 0)
+    m.box(skin, head_c, (0.22, 0.26 * k, 0.24))
+    # eyes
+    for x in (-0.05, 0.05):
+        m.box((0.05, 0.04, 0.04), (x, head_c[1] + 0.02, 0.121), (0.035, 0.02, 0.01))
+    if not bald:
+        m.box(hair, (0, head_c[1] + 0.11 * k, -0.01), (0.24, 0.07, 0.26))
+        m.box(hair, (0, head_c[1] + 0.02, -0.115), (0.24, 0.2 * k, 0.04))
+    if hat == "peci":
+        m.box((0.05, 0.05, 0.06), (0, head_c[1] + 0.17 * k, 0), (0.23, 0.09, 0.25))
+    elif hat == "caping":
+        m.cylinder((0.72, 0.6, 0.36), (0, head_c[1] + 0.17 * k, 0), 0.4, 0.14, sides=10, top_radius=0.0)
+    elif hat == "cap":
+        m.box(hat_color := (0.7, 0.15, 0.1), (0, head_c[1] + 0.14 * k, 0), (0.24, 0.07, 0.26))
+        m.box(hat_color, (0, head_c[1] + 0.11 * k, 0.17), (0.2, 0.02, 0.12))
+    return m
+
+
+def kuntilanak():
+    """A woman in a long white dress, long black hair hanging over the face."""
+    m = Mesh()
+    m.cylinder(WHITE_CLOTH, (0, 0.75, 0), 0.34, 1.5, sides=10, top_radius=0.2)
+    m.box(WHITE_CLOTH, (0, 1.45, 0), (0.4, 0.2, 0.24))
+    for x in (-0.26, 0.26):  # arms hanging, sleeves long
+        m.box(WHITE_CLOTH, (x, 1.18, 0.02), (0.1, 0.62, 0.11))
+        m.box(SKIN_PALE, (x, 0.82, 0.03), (0.07, 0.12, 0.07))
+    m.box(SKIN_PALE, (0, 1.68, 0), (0.2, 0.24, 0.22))
+    # hair: a curtain over the face, down the back to the knees
+    m.box(BLACK_HAIR, (0, 1.74, 0.0), (0.26, 0.1, 0.27))
+    m.box(BLACK_HAIR, (0, 1.45, 0.125), (0.25, 0.62, 0.03))
+    m.box(BLACK_HAIR, (0, 1.2, -0.13), (0.3, 1.1, 0.05))
+    # two red eyes glinting through the hair
+    for x in (-0.045, 0.045):
+        m.box((0.8, 0.05, 0.03), (x, 1.7, 0.142), (0.03, 0.015, 0.005))
+    return m
+
+
+def pocong():
+    """A body bound in a white shroud, tied above the head, at the neck and at the feet."""
+    m = Mesh()
+    m.cylinder(WHITE_CLOTH, (0, 0.8, 0), 0.24, 1.5, sides=10, top_radius=0.22)
+    m.sphere(WHITE_CLOTH, (0, 1.62, 0), 0.2, scale=(1, 1.15, 1))
+    m.cylinder(WHITE_CLOTH, (0, 1.9, 0), 0.06, 0.2, sides=6, top_radius=0.1)  # the knot's tuft
+    for y in (1.84, 1.4, 0.25):
+        m.cylinder((0.78, 0.76, 0.7), (0, y, 0), 0.21 if y > 1 else 0.2, 0.05, sides=10)
+    # the face showing through the opening: grey, dark eye holes
+    m.box((0.35, 0.33, 0.3), (0, 1.62, 0.17), (0.16, 0.2, 0.06))
+    for x in (-0.04, 0.04):
+        m.box((0.02, 0.02, 0.02), (x, 1.65, 0.205), (0.035, 0.035, 0.01))
+    return m
+
+
+def genderuwo():
+    """A tall hairy dark shape with red eyes."""
+    m = Mesh()
+    fur = (0.12, 0.09, 0.07)
+    m.cylinder(fur, (0, 1.0, 0), 0.45, 2.0, sides=8, top_radius=0.35)
+    m.sphere(fur, (0, 2.2, 0), 0.33)
+    for x in (-0.5, 0.5):
+        m.box(fur, (x, 1.3, 0), (0.2, 1.1, 0.22))
+    for x in (-0.11, 0.11):
+        m.box((1.0, 0.1, 0.05), (x, 2.25, 0.3), (0.07, 0.04, 0.03))
+    return m
+
+
+def angkot():
+    """The village minibus: blue livery, a white roof stripe, sliding side door, head lights."""
+    m = Mesh()
+    body = (0.13, 0.35, 0.62)
+    glass = (0.12, 0.15, 0.18)
+    m.box(body, (0, 0.95, 0), (1.7, 1.2, 4.1))
+    m.box((0.9, 0.9, 0.86), (0, 1.6, 0), (1.68, 0.1, 4.0))
+    m.box(body, (0, 0.72, 2.3), (1.66, 0.74, 0.5))  # the bonnet
+    m.box(glass, (0, 1.25, 2.06), (1.5, 0.5, 0.02))
+    for x in (-0.86, 0.86):
+        for z in (-1.2, 0.0, 1.2):
+            m.box(glass, (x, 1.25, z), (0.02, 0.45, 0.9))
+        m.box((0.95, 0.7, 0.1), (x, 0.7, 0), (0.02, 0.12, 4.0))  # yellow stripe
+    m.box((0.07, 0.08, 0.1), (0.86, 0.85, 0.2), (0.03, 0.9, 0.9))  # the side door's opening
+    for x in (-0.6, 0.6):
+        m.box((1.0, 0.95, 0.75), (x, 0.78, 2.56), (0.26, 0.16, 0.02))  # head lights
+        m.box((0.7, 0.05, 0.04), (x, 0.8, -2.06), (0.2, 0.12, 0.02))  # tail lights
+    m.box((0.1, 0.1, 0.1), (0, 0.45, 2.58), (1.6, 0.12, 0.08))
+    m.box((0.1, 0.1, 0.1), (0, 0.45, -2.06), (1.6, 0.12, 0.08))
+    for x in (-0.78, 0.78):
+        for z in (-1.35, 1.55):
+            m.cylinder((0.05, 0.05, 0.05), (x, 0.32, z), 0.32, 0.22, sides=10, rot_z=math.pi / 2)
+    return m
+
+
+def house():
+    """A single-storey village house: plastered walls, a red tiled roof, a front terrace."""
+    m = Mesh()
+    wall = (0.82, 0.78, 0.66)
+    roof = (0.55, 0.2, 0.12)
+    m.box(wall, (0, 1.4, 0), (6.0, 2.8, 5.0))
+    m.box((0.45, 0.43, 0.4), (0, 0.1, 3.25), (6.0, 0.2, 1.5))  # terrace floor
+    for x in (-2.8, 2.8):
+        m.box((0.9, 0.9, 0.88), (x, 1.45, 3.85), (0.15, 2.5, 0.15))
+    # a pitched roof: two slopes meeting along X, overhanging the terrace
+    slope = math.atan2(1.4, 3.2)
+    for sign in (-1, 1):
+        m.box(roof, (0, 3.5, sign * 1.7), (6.6, 0.12, 3.7), rot_x=sign * slope)
+    for sign in (-1, 1):  # gable ends
+        m.box(wall, (sign * 2.99, 3.1, 0), (0.02, 0.6, 3.2))
+    m.box((0.35, 0.22, 0.12), (0, 1.05, 2.51), (0.9, 2.1, 0.04))  # door
+    for x in (-1.8, 1.8):
+        m.box((0.95, 0.8, 0.45), (x, 1.5, 2.51), (1.0, 0.8, 0.04))  # lit windows
+    return m
+
+
+def warung(goods):
+    """A roadside stall: a wooden counter, four posts, a canvas roof, goods on the counter."""
+    m = Mesh()
+    wood = (0.42, 0.28, 0.16)
+    m.box(wood, (0, 0.5, 0), (2.0, 1.0, 0.8))
+    for x in (-0.95, 0.95):
+        for z in (-0.35, 0.35):
+            m.box(wood, (x, 1.2, z), (0.08, 2.4, 0.08))
+    m.box((0.75, 0.2, 0.15), (0, 2.45, 0.1), (2.3, 0.06, 1.3), rot_x=-0.12)
+    if goods == "coconut":
+        for i in range(6):
+            m.sphere((0.25, 0.5, 0.15), (-0.7 + i * 0.28, 1.12, 0.05 * (i % 2)), 0.12, rings=4, sides=6)
+    elif goods == "credit":
+        m.box((0.95, 0.85, 0.2), (0, 1.9, 0.42), (1.6, 0.45, 0.03))  # the hand-painted sign
+        m.box((0.9, 0.1, 0.1), (0, 1.9, 0.44), (1.3, 0.12, 0.01))
+        m.box((0.7, 0.75, 0.78), (0, 1.2, 0), (1.2, 0.4, 0.4))  # the glass case
+    elif goods == "satay":
+        m.box((0.2, 0.2, 0.2), (0, 1.08, 0), (1.4, 0.16, 0.3))  # the grill
+        for i in range(7):
+            m.box((0.6, 0.3, 0.15), (-0.5 + i * 0.16, 1.2, 0), (0.04, 0.03, 0.4))
+        for x in (-0.8, 0.8):  # cart wheels
+            m.cylinder((0.15, 0.15, 0.15), (x, 0.3, 0.42), 0.3, 0.06, sides=10, rot_x=math.pi / 2)
+    elif goods == "phone":
+        m.box((0.1, 0.1, 0.12), (0, 1.12, 0), (1.0, 0.24, 0.35))
+        m.box((0.9, 0.9, 0.9), (0, 1.9, 0.42), (1.6, 0.4, 0.03))
+        m.box((0.1, 0.25, 0.7), (0, 1.9, 0.44), (1.3, 0.12, 0.01))
+    return m
+
+
+def street_lamp():
+    m = Mesh()
+    grey = (0.3, 0.3, 0.32)
+    m.cylinder(grey, (0, 2.5, 0), 0.07, 5.0, sides=6)
+    m.box(grey, (0, 4.95, 0.5), (0.08, 0.08, 1.0))
+    m.box((1.0, 0.9, 0.6), (0, 4.85, 0.95), (0.28, 0.1, 0.4))
+    return m
+
+
+def power_pole():
+    m = Mesh()
+    wood = (0.3, 0.27, 0.24)
+    m.cylinder(wood, (0, 4.5, 0), 0.12, 9.0, sides=6, top_radius=0.09)
+    m.box(wood, (0, 8.3, 0), (1.8, 0.12, 0.12))
+    for x in (-0.7, 0.0, 0.7):
+        m.cylinder((0.8, 0.8, 0.75), (x, 8.42, 0), 0.04, 0.12, sides=5)
+    return m
+
+
+def tree(kind):
+    m = Mesh()
+    bark = (0.25, 0.17, 0.1)
+    if kind == "banana":
+        m.cylinder((0.3, 0.4, 0.18), (0, 1.4, 0), 0.12, 2.8, sides=6, top_radius=0.09)
+        for i in range(6):
+            a = 2 * math.pi * i / 6
+            m.box((0.2, 0.45, 0.12), (0.7 * math.cos(a), 2.8, 0.7 * math.sin(a)), (1.5, 0.04, 0.45),
+                  rot_y=-a, rot_z=-0.4)
+    else:
+        m.cylinder(bark, (0, 3.0, 0), 0.25, 6.0, sides=7, top_radius=0.16)
+        for y, r in ((5.0, 2.0), (6.3, 1.6), (7.4, 1.0)):
+            m.cylinder((0.08, 0.2, 0.1), (0, y, 0), r, 1.6, sides=8, top_radius=r * 0.35)
+    return m
+
+
+def tyre_stack():
+    m = Mesh()
+    for i in range(4):
+        m.cylinder((0.06, 0.06, 0.06), (0, 0.12 + i * 0.24, 0), 0.35, 0.22, sides=10)
+        m.cylinder((0.3, 0.3, 0.3), (0, 0.12 + i * 0.24, 0), 0.16, 0.225, sides=8)
+    return m
+
+
+def stupa():
+    """A bell-shaped stone stupa on a square base, with its spire."""
+    m = Mesh()
+    stone = (0.32, 0.33, 0.3)
+    moss = (0.22, 0.3, 0.2)
+    m.box(stone, (0, 0.2, 0), (2.4, 0.4, 2.4))
+    m.cylinder(moss, (0, 0.5, 0), 1.05, 0.2, sides=12)
+    m.sphere(stone, (0, 1.1, 0), 1.0, rings=6, sides=12, scale=(1, 0.9, 1))
+    m.box(stone, (0, 2.1, 0), (0.5, 0.3, 0.5))
+    m.cylinder(stone, (0, 2.75, 0), 0.18, 1.0, sides=8, top_radius=0.04)
+    return m
+
+
+def bed():
+    m = Mesh()
+    m.box((0.35, 0.24, 0.14), (0, 0.18, 0), (0.95, 0.36, 2.0))
+    m.box((0.6, 0.62, 0.7), (0, 0.42, 0), (0.9, 0.12, 1.95))
+    m.box((0.85, 0.85, 0.8), (0, 0.52, -0.8), (0.6, 0.1, 0.3))
+    return m
+
+
+def wardrobe():
+    m = Mesh()
+    m.box((0.2, 0.42, 0.55), (0, 0.9, 0), (0.9, 1.8, 0.5))
+    m.box((0.1, 0.2, 0.3), (0, 0.9, 0.251), (0.01, 1.7, 0.01))
+    return m
+
+
+def desk():
+    m = Mesh()
+    wood = (0.45, 0.3, 0.18)
+    m.box(wood, (0, 0.74, 0), (1.1, 0.04, 0.55))
+    for x in (-0.5, 0.5):
+        for z in (-0.23, 0.23):
+            m.box(wood, (x, 0.36, z), (0.05, 0.72, 0.05))
+    m.box((0.15, 0.15, 0.17), (0, 0.77, 0), (0.36, 0.02, 0.25))  # the laptop
+    m.box((0.15, 0.15, 0.17), (0, 0.9, -0.12), (0.36, 0.25, 0.02), rot_x=-0.2)
+    m.box((0.5, 0.6, 0.85), (0, 0.9, -0.11), (0.32, 0.2, 0.005), rot_x=-0.2)
+    return m
+
+
+def dancer():
+    """A stone dancer on a plinth, one arm raised."""
+    m = Mesh()
+    stone = (0.4, 0.4, 0.37)
+    m.box(stone, (0, 0.5, 0), (1.0, 1.0, 1.0))
+    m.cylinder(stone, (0, 1.55, 0), 0.25, 1.1, sides=8, top_radius=0.15)
+    m.box(stone, (0, 2.3, 0), (0.36, 0.5, 0.2))
+    m.box(stone, (0, 2.7, 0), (0.18, 0.24, 0.2))
+    m.cylinder(stone, (0, 2.9, 0), 0.08, 0.18, sides=6, top_radius=0.02)
+    m.box(stone, (0.3, 2.75, 0), (0.08, 0.6, 0.08), rot_z=0.4)
+    m.box(stone, (-0.35, 2.2, 0.05), (0.08, 0.5, 0.08), rot_z=-1.0)
+    return m
+
+
+FIGURES = {
+    "hero": lambda: person((0.2, 0.3, 0.45), (0.15, 0.15, 0.18)),
+    "friend": lambda: person((0.6, 0.2, 0.15), (0.25, 0.22, 0.18), height=1.65),
+    "driver": lambda: person((0.35, 0.33, 0.25), (0.2, 0.2, 0.2), hat="cap", build=1.15),
+    "oldman": lambda: person((0.75, 0.72, 0.62), (0.3, 0.25, 0.2), sarong=(0.3, 0.2, 0.35), hat="peci",
+                             height=1.6),
+    "tyreman": lambda: person((0.3, 0.3, 0.3), (0.2, 0.17, 0.14), apron=(0.1, 0.08, 0.06), bald=True, build=1.1),
+    "satayseller": lambda: person((0.8, 0.75, 0.6), (0.25, 0.2, 0.15), hat="peci", apron=(0.6, 0.6, 0.55)),
+    "phoneman": lambda: person((0.15, 0.3, 0.2), (0.12, 0.12, 0.15)),
+    "coconutseller": lambda: person((0.55, 0.35, 0.2), (0.2, 0.18, 0.15), hat="caping"),
+    "creditseller": lambda: person((0.75, 0.4, 0.55), (0.2, 0.2, 0.3), sarong=(0.4, 0.25, 0.15), height=1.55),
+    "liktun": lambda: person((0.5, 0.45, 0.35), (0.22, 0.2, 0.16), sarong=(0.2, 0.3, 0.25), height=1.6,
+                             build=0.95),
+    "keygiver": lambda: person((0.25, 0.25, 0.35), (0.18, 0.16, 0.14), hat="peci", height=1.62),
+    "kuntilanak": kuntilanak,
+    "pocong": pocong,
+    "genderuwo": genderuwo,
+}
+
+PROPS = {
+    "angkot": angkot,
+    "house": house,
+    "warung-coconut": lambda: warung("coconut"),
+    "warung-credit": lambda: warung("credit"),
+    "warung-satay": lambda: warung("satay"),
+    "warung-phone": lambda: warung("phone"),
+    "street-lamp": street_lamp,
+    "power-pole": power_pole,
+    "tree": lambda: tree("forest"),
+    "banana-tree": lambda: tree("banana"),
+    "tyres": tyre_stack,
+    "stupa": stupa,
+    "bed": bed,
+    "wardrobe": wardrobe,
+    "desk": desk,
+    "dancer-statue": dancer,
+}
