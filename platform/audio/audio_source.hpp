@@ -11,6 +11,10 @@ namespace kb {
 /// soon as the template is created); a source that stops being active, or whose object
 /// is destroyed, stops its clip. Each play and stop logs the trace line "audio play CLIP"
 /// or "audio stop CLIP".
+///
+/// Clips follow the player's language: while the preference "GameLanguage" holds a code
+/// other than "en" (say "id"), a clip "DIR/NAME.ogg" plays "DIR/id/NAME.ogg" when that file
+/// exists, and the clip as named otherwise. English is the clip as named.
 class AudioSource : public Component {
  public:
   static void describe(TypeBuilder<AudioSource>& t);
@@ -24,6 +28,11 @@ class AudioSource : public Component {
   void Play();
   void Stop();
   bool isPlaying() const;
+  /// The clip that Play would start now: its variant for the chosen language, or `clip`.
+  std::string languageClip() const;
+
+  /// The preference that holds the player's language code.
+  static constexpr const char* kLanguagePref = "GameLanguage";
 
  protected:
   void onEnable() override;
@@ -31,6 +40,7 @@ class AudioSource : public Component {
 
  private:
   AudioVoice voice_ = 0;
+  std::string playing_;
 };
 
 }  // namespace kb

@@ -97,3 +97,30 @@ TEST(AudioOutputTest, ABackendCanBePluggedIn) {
 
 }  // namespace
 }  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+TEST_F(AudioSourceTest, VoicesFollowTheChosenLanguageWhereTheVariantExists) {
+  writeFile(dir.file("resources/voices/id/line.ogg"), "ogg");
+  struct Case {
+    const char* language;  // "" leaves the preference unset
+    const char* plays;
+  } cases[] = {
+      {"", "voices/line.ogg"},        {"en", "voices/line.ogg"},      {"id", "voices/id/line.ogg"},
+      {"nl", "voices/line.ogg"},      {"..", "voices/line.ogg"},      {"id/../..", "voices/line.ogg"},
+  };
+  for (const Case& c : cases) {
+    if (*c.language) h->engine().prefs().setString(AudioSource::kLanguagePref, c.language);
+    h->log().clear();
+    GameObject* line = h->engine().instantiate("Line");
+    EXPECT_EQ(out().playingClips().back(), c.plays) << "language '" << c.language << "'";
+    h->engine().destroy(line);
+    h->runFrames(1);
+    EXPECT_EQ(traces(), (Clips{std::string("audio play ") + c.plays, std::string("audio stop ") + c.plays}))
+        << "the trace names the file that played";
+  }
+}
+
+}  // namespace
+}  // namespace kb::test
