@@ -1,12 +1,14 @@
 """Low-poly meshes built from boxes, cylinders, cones and spheres, written as binary glTF.
 
-Every part has one flat colour (a glTF material with a base colour factor); parts of the
-same colour are merged into one primitive so a model costs one draw per colour. Geometry is
+Every part has one flat colour; the colours are drawn from a small palette image embedded
+in the file, so a whole model is one primitive with one material: one draw. Geometry is
 written right-handed (glTF's own space): +Y up, the model's front faces +Z.
 """
 import json
 import math
 import struct
+
+from textures import png_bytes
 
 
 class Mesh:
@@ -117,39 +119,79 @@ def _normal(a, b, c):
     return tuple(x / length for x in n)
 
 
-def write_glb(path, mesh, name):
-    blob = bytearray()
-    views, accessors, primitives, materials = [], [], [], []
+PALETTE_GRID = 8   # colours per row of the palette image
+PALETTE_BLOCK = 8  # texels a colour covers each way: mipmaps keep colours apart down to 8x8
 
-    def add_view(data, target):
+
+def palette_png(colors):
+    """A square image with one flat block per colour, and the UV of each block's centre."""
+    size = PALETTE_GRID * PALETTE_BLOCK
+    if len(colors) > PALETTE_GRID * PALETTE_GRID:
+        raise ValueError("a model may use at most %d colours" % (PALETTE_GRID * PALETTE_GRID))
+
+    def pixel(x, y):
+        i = (y // PALETTE_BLOCK) * PALETTE_GRID + x // PALETTE_BLOCK
+        c = colors[i] if i < len(colors) else (0, 0, 0, 1)
+        return tuple(round(255 * v) for v in c)
+
+    uvs = [(((i % PALETTE_GRID) + 0.5) / PALETTE_GRID, ((i // PALETTE_GRID) + 0.5) / PALETTE_GRID)
+           for i in range(len(colors))]
+    return png_bytes(size, size, pixel), uvs
+
+
+def write_glb(path, mesh, name):
+    """One primitive, one material: the colours live in a small palette image, so the whole
+    model is a single draw."""
+    colors = [c for c, part in mesh.parts.items() if part[2]]
+    image, uvs = palette_png(colors)
+    pos, nor, uv, idx = [], [], [], []
+    for color, coord in zip(colors, uvs):
+        p, n, i = mesh.parts[color]
+        base = len(pos)
+        pos.extend(p)
+        nor.extend(n)
+        uv.extend([coord] * len(p))
+        idx.extend(base + k for k in i)
+
+    blob = bytearray()
+    views, accessors = [], []
+
+    def add_view(data, target=None):
         while len(blob) % 4:
             blob.append(0)
-        views.append({"buffer": 0, "byteOffset": len(blob), "byteLength": len(data), "target": target})
+        view = {"buffer": 0, "byteOffset": len(blob), "byteLength": len(data)}
+        if target:
+            view["target"] = target
+        views.append(view)
         blob.extend(data)
         return len(views) - 1
 
-    for color, (pos, nor, idx) in mesh.parts.items():
-        if not idx:
-            continue
-        vp = add_view(b"".join(struct.pack("<3f", *p) for p in pos), 34962)
-        lo = [min(p[i] for p in pos) for i in range(3)]
-        hi = [max(p[i] for p in pos) for i in range(3)]
-        accessors.append({"bufferView": vp, "componentType": 5126, "count": len(pos), "type": "VEC3", "min": lo, "max": hi})
-        pa = len(accessors) - 1
-        vn = add_view(b"".join(struct.pack("<3f", *n) for n in nor), 34962)
-        accessors.append({"bufferView": vn, "componentType": 5126, "count": len(nor), "type": "VEC3"})
-        na = len(accessors) - 1
-        wide = len(pos) > 65535
-        vi = add_view(struct.pack("<%d%s" % (len(idx), "I" if wide else "H"), *idx), 34963)
-        accessors.append({"bufferView": vi, "componentType": 5125 if wide else 5123, "count": len(idx), "type": "SCALAR"})
-        materials.append({"pbrMetallicRoughness": {"baseColorFactor": list(color), "metallicFactor": 0.0, "roughnessFactor": 0.9}})
-        primitives.append({"attributes": {"POSITION": pa, "NORMAL": na}, "indices": len(accessors) - 1,
-                           "material": len(materials) - 1})
+    def add_accessor(view, component, count, kind, **extra):
+        accessors.append({"bufferView": view, "componentType": component, "count": count, "type": kind, **extra})
+        return len(accessors) - 1
+
+    lo = [min(p[i] for p in pos) for i in range(3)]
+    hi = [max(p[i] for p in pos) for i in range(3)]
+    pa = add_accessor(add_view(b"".join(struct.pack("<3f", *p) for p in pos), 34962), 5126, len(pos), "VEC3",
+                      min=lo, max=hi)
+    na = add_accessor(add_view(b"".join(struct.pack("<3f", *n) for n in nor), 34962), 5126, len(nor), "VEC3")
+    ta = add_accessor(add_view(b"".join(struct.pack("<2f", *t) for t in uv), 34962), 5126, len(uv), "VEC2")
+    wide = len(pos) > 65535
+    ia = add_accessor(add_view(struct.pack("<%d%s" % (len(idx), "I" if wide else "H"), *idx), 34963),
+                      5125 if wide else 5123, len(idx), "SCALAR")
+    image_view = add_view(image)
     while len(blob) % 4:
         blob.append(0)
     doc = {"asset": {"version": "2.0", "generator": "kumbaring tools/assets"},
            "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": name, "mesh": 0}],
-           "meshes": [{"name": name, "primitives": primitives}], "materials": materials,
+           "meshes": [{"name": name, "primitives": [
+               {"attributes": {"POSITION": pa, "NORMAL": na, "TEXCOORD_0": ta}, "indices": ia, "material": 0}]}],
+           "materials": [{"name": name, "pbrMetallicRoughness": {
+               "baseColorFactor": [1, 1, 1, 1], "baseColorTexture": {"index": 0},
+               "metallicFactor": 0.0, "roughnessFactor": 0.9}}],
+           "textures": [{"sampler": 0, "source": 0}],
+           "samplers": [{"magFilter": 9728, "minFilter": 9986}],
+           "images": [{"bufferView": image_view, "mimeType": "image/png"}],
            "accessors": accessors, "bufferViews": views, "buffers": [{"byteLength": len(blob)}]}
     text = json.dumps(doc, separators=(",", ":")).encode()
     text += b" " * ((4 - len(text) % 4) % 4)

@@ -6,7 +6,7 @@ import struct
 import zlib
 
 
-def write_png(path, width, height, pixel):
+def png_bytes(width, height, pixel):
     """pixel(x, y) -> (r, g, b, a) in 0..255; y = 0 is the top row."""
     rows = bytearray()
     for y in range(height):
@@ -17,12 +17,14 @@ def write_png(path, width, height, pixel):
     def chunk(tag, data):
         return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
 
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+def write_png(path, width, height, pixel):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        f.write(chunk(b"IEND", b""))
+        f.write(png_bytes(width, height, pixel))
 
 
 def ghost_face(path, size=256):
