@@ -56,6 +56,13 @@ const DressingRule* ruleFor(const std::vector<DressingRule>& rules, const GameOb
   return nullptr;
 }
 
+// How far below its centre a primitive's bottom lies, in the object's units.
+float baseDepth(const std::string& mesh) {
+  if (mesh == "cylinder" || mesh == "capsule") return 1.0f;
+  if (mesh == "box" || mesh == "sphere") return 0.5f;
+  return 0.0f;
+}
+
 float safeInverse(float s) { return std::abs(s) > 1e-6f ? 1.0f / s : 1.0f; }
 
 }  // namespace
@@ -73,6 +80,11 @@ void Dressing::awake() {
     if (!rule) continue;
     auto* shape = o->getComponent<MeshRenderer>();
     MeshRenderer* art = nullptr;
+    if (rule->mesh == "none") {
+      if (shape) shape->setEnabled(false);
+      ++dressed;
+      continue;
+    }
     if (rule->stretch) {
       art = shape ? shape : engine().addComponent<MeshRenderer>(*o);
     } else {
@@ -81,7 +93,9 @@ void Dressing::awake() {
       GameObject* child = engine().createObject("Dressing", o);
       const glm::vec3 s = o->transform().lossyScale();
       const glm::vec3 inv{safeInverse(s.x), safeInverse(s.y), safeInverse(s.z)};
-      child->transform().setLocalPosition(rule->offset * inv);
+      glm::vec3 offset = rule->offset;
+      if (rule->alignBase && shape) offset.y -= baseDepth(shape->mesh) * s.y;
+      child->transform().setLocalPosition(offset * inv);
       child->transform().setLocalEulerAngles(rule->rotation);
       child->transform().setLocalScale(rule->scale * inv);
       art = engine().addComponent<MeshRenderer>(*child);
@@ -101,7 +115,7 @@ void Dressing::awake() {
 
 namespace {
 
-const char* const kRuleKeys[] = {"match", "mesh", "texture", "color", "scale", "offset", "rotation", "stretch"};
+const char* const kRuleKeys[] = {"match", "mesh", "texture", "color", "scale", "offset", "rotation", "stretch", "alignBase"};
 
 }  // namespace
 
@@ -114,7 +128,8 @@ bool FieldCodec<DressingRule>::check(const Json& j, const ValidationContext& ctx
   };
   if (!nonEmpty("match") || !nonEmpty("mesh")) return false;
   if (j.contains("texture") && !j["texture"].is_string()) return false;
-  if (j.contains("stretch") && !j["stretch"].is_boolean()) return false;
+  for (const char* key : {"stretch", "alignBase"})
+    if (j.contains(key) && !j[key].is_boolean()) return false;
   if (j.contains("color") && !FieldCodec<glm::vec4>::check(j["color"], ctx)) return false;
   for (const char* key : {"scale", "offset", "rotation"})
     if (j.contains(key) && !FieldCodec<glm::vec3>::check(j[key], ctx)) return false;
@@ -127,6 +142,7 @@ void FieldCodec<DressingRule>::read(const Json& j, DressingRule& v, const RefRes
   v.mesh = j["mesh"].get<std::string>();
   if (j.contains("texture")) v.texture = j["texture"].get<std::string>();
   if (j.contains("stretch")) v.stretch = j["stretch"].get<bool>();
+  if (j.contains("alignBase")) v.alignBase = j["alignBase"].get<bool>();
   if (j.contains("color")) FieldCodec<glm::vec4>::read(j["color"], v.color, r);
   if (j.contains("scale")) FieldCodec<glm::vec3>::read(j["scale"], v.scale, r);
   if (j.contains("offset")) FieldCodec<glm::vec3>::read(j["offset"], v.offset, r);
@@ -141,7 +157,8 @@ Json FieldCodec<DressingRule>::write(const DressingRule& v) {
               {"scale", FieldCodec<glm::vec3>::write(v.scale)},
               {"offset", FieldCodec<glm::vec3>::write(v.offset)},
               {"rotation", FieldCodec<glm::vec3>::write(v.rotation)},
-              {"stretch", v.stretch}};
+              {"stretch", v.stretch},
+              {"alignBase", v.alignBase}};
 }
 
 }  // namespace kb

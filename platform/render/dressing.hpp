@@ -12,7 +12,8 @@ struct DressingRule {
   /// A name pattern: `*` any run of characters, `?` one; with a `/` it is matched against
   /// the object's path from its root ("Street/House*").
   std::string match;
-  /// The model (or primitive) to draw, e.g. "art/house".
+  /// The model (or primitive) to draw, e.g. "art/house"; "none" hides the object's shape
+  /// and draws nothing in its place (a part that the model of another object covers).
   std::string mesh;
   /// Image resource multiplied with the model's colours; "" keeps the model's own.
   std::string texture;
@@ -27,6 +28,10 @@ struct DressingRule {
   /// models of the unit box). False: a child object "Dressing" draws it at its own size
   /// and the object's shape is hidden.
   bool stretch = false;
+  /// The model's base (y = 0) stands on the bottom of the object's primitive shape (a box's
+  /// or sphere's y = -0.5, a cylinder's or capsule's y = -1, times the object's scale),
+  /// before `offset`: a figure on a capsule stand-in stands where the capsule did.
+  bool alignBase = false;
 
   bool operator==(const DressingRule&) const = default;
 };
@@ -56,7 +61,7 @@ template <>
 struct FieldCodec<DressingRule> {
   static constexpr const char* kind =
       "a rule {\"match\": \"Name*\", \"mesh\": \"art/model\", \"texture\", \"color\", \"scale\", \"offset\", "
-      "\"rotation\", \"stretch\"}";
+      "\"rotation\", \"stretch\", \"alignBase\"}";
   static bool check(const Json& j, const ValidationContext& ctx);
   static void read(const Json& j, DressingRule& v, const RefResolver& r);
   static Json write(const DressingRule& v);

@@ -35,7 +35,10 @@ class DressingTest : public ::testing::Test {
         {"type": "MeshRenderer", "mesh": "box", "isStatic": true}, {"type": "BoxCollider"}]},
       {"name": "Lamp1", "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": [1, 0, 0, 1]}]},
       {"name": "Ghost", "active": false, "children": [{"name": "GhostBody"}]},
-      {"name": "Road", "components": [{"type": "MeshRenderer", "mesh": "plane"}]}]})");
+      {"name": "Road", "components": [{"type": "MeshRenderer", "mesh": "plane"}]},
+      {"name": "SellerBody", "position": [0, 0.9, 3], "scale": [0.5, 0.9, 0.5], "components": [
+        {"type": "MeshRenderer", "mesh": "capsule"}]},
+      {"name": "SellerHead", "components": [{"type": "MeshRenderer", "mesh": "sphere"}]}]})");
   }
   void writeDressing(const std::string& rules) {
     writeFile(dir.file("resources/dressing/Street.json"),
@@ -58,7 +61,9 @@ TEST_F(DressingTest, SwapsShapesForModelsAndKeepsCollidersAndPlaces) {
     {"match": "House*", "mesh": "art/house", "offset": [0, -1.5, 0]},
     {"match": "Lamp*", "mesh": "art/street-lamp", "stretch": true},
     {"match": "Lamp1", "mesh": "never-used"},
-    {"match": "GhostBody", "mesh": "art/kuntilanak", "rotation": [0, 180, 0]}])");
+    {"match": "GhostBody", "mesh": "art/kuntilanak", "rotation": [0, 180, 0]},
+    {"match": "*Body", "mesh": "art/satayseller", "alignBase": true},
+    {"match": "*Head", "mesh": "none"}])");
   ASSERT_TRUE(harness().load("Street"));
   Engine& e = harness().engine();
 
@@ -89,13 +94,19 @@ TEST_F(DressingTest, SwapsShapesForModelsAndKeepsCollidersAndPlaces) {
 
   EXPECT_EQ(harness().object("Road")->getComponent<MeshRenderer>()->mesh, "plane");
   EXPECT_EQ(harness().object("Road")->children().size(), 0u);
-  EXPECT_EQ(harness().object("StreetArt")->getComponent<Dressing>()->dressed, 3);
+  // A capsule of scale 0.9 centred at 0.9 reaches down to the ground: so does the figure.
+  GameObject* seller = harness().object("SellerBody")->findChild("Dressing");
+  ASSERT_NE(seller, nullptr);
+  EXPECT_NEAR(seller->transform().position().y, 0, 1e-5);
+  EXPECT_FALSE(harness().object("SellerHead")->getComponent<MeshRenderer>()->enabled());
+  EXPECT_TRUE(harness().object("SellerHead")->children().empty()) << "\"none\" only hides";
+  EXPECT_EQ(harness().object("StreetArt")->getComponent<Dressing>()->dressed, 5);
   EXPECT_EQ(e.roots().back()->name(), "StreetArt") << "the dressing is the scene's last root";
 }
 
 TEST_F(DressingTest, SceneWithoutDressingLoadsAsWritten) {
   ASSERT_TRUE(harness().load("Street"));
-  EXPECT_EQ(harness().engine().roots().size(), 4u);
+  EXPECT_EQ(harness().engine().roots().size(), 6u);
   EXPECT_TRUE(harness().object("House1")->getComponent<MeshRenderer>()->enabled());
 }
 
