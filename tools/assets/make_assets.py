@@ -4,7 +4,7 @@
     tools/make-assets            (installs tools/asset-packages.txt first)
     python3 tools/assets/make_assets.py [--only models|sounds|voices]
 
-Models: art/NAME.glb. Images: jumpscare/face.png, ui/objective-marker.png. Sounds: sounds/..., jumpscare/scream.ogg. Voices: for every template
+Models: art/NAME.glb. Images: jumpscare/face.png. Sounds: sounds/..., jumpscare/scream.ogg. Voices: for every template
 whose AudioSource names voices/NAME.ogg and whose Say (or Text) holds a line of data/texts,
 the English line goes to voices/NAME.ogg and the Indonesian one to voices/id/NAME.ogg.
 """
@@ -41,19 +41,28 @@ def text_rows():
 
 
 def voice_lines():
-    """(clip name, English line) for every template that speaks one."""
+    """(clip name, English line) for every object of a scene or template that speaks one."""
     lines = []
-    for f in sorted(glob.glob(os.path.join(RES, "**", "*.json"), recursive=True)):
-        root = json.load(open(f, encoding="utf-8"))
-        comps = root.get("components", [])
-        clip = next((c.get("clip", "") for c in comps if c.get("type") == "AudioSource"), "")
-        m = re.fullmatch(r"voices/([^/]+)\.ogg", clip)
-        if not m:
-            continue
-        say = next((c.get("defaultText") for c in comps if c.get("type") == "Say"), None)
-        text = say or next((c.get("text") for c in comps if c.get("type") == "Text"), None)
-        if text:
-            lines.append((m.group(1), text))
+
+    def walk(obj):
+        if isinstance(obj, dict):
+            comps = obj.get("components", [])
+            clip = next((c.get("clip", "") for c in comps if isinstance(c, dict) and c.get("type") == "AudioSource"), "")
+            m = re.fullmatch(r"voices/([^/]+)\.ogg", clip or "")
+            if m:
+                say = next((c.get("defaultText") for c in comps if c.get("type") == "Say"), None)
+                text = say or next((c.get("text") for c in comps if c.get("type") == "Text"), None)
+                if text and (m.group(1), text) not in lines:
+                    lines.append((m.group(1), text))
+            for value in obj.values():
+                walk(value)
+        elif isinstance(obj, list):
+            for value in obj:
+                walk(value)
+
+    for folder in ("scenes", "resources"):
+        for f in sorted(glob.glob(os.path.join(ROOT, "data", folder, "**", "*.json"), recursive=True)):
+            walk(json.load(open(f, encoding="utf-8")))
     return lines
 
 
@@ -63,10 +72,12 @@ def spoken(line):
     return (words, speaker) if sep and len(speaker) < 24 else (line, "")
 
 
-def make_voices():
+def make_voices(only_new=False):
     rows = text_rows()
     os.makedirs(os.path.join(RES, "voices", "id"), exist_ok=True)
     for name, english in voice_lines():
+        if only_new and os.path.exists(os.path.join(RES, "voices", name + ".ogg")):
+            continue
         if english not in rows:
             print("voices/%s: '%s' has no row in data/texts; skipped" % (name, english))
             continue
@@ -80,15 +91,16 @@ def make_voices():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--only", choices=["models", "textures", "sounds", "voices"])
+    parser.add_argument("--new", action="store_true", help="only the clips that do not exist yet")
     args = parser.parse_args()
     if args.only in (None, "models"):
         make_models()
     if args.only in (None, "textures"):
         textures.make_textures(RES)
     if args.only in (None, "sounds"):
-        sounds.make_effects(RES)
+        sounds.make_effects(RES, only_new=args.new)
     if args.only in (None, "voices"):
-        make_voices()
+        make_voices(only_new=args.new)
 
 
 if __name__ == "__main__":

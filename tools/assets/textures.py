@@ -58,24 +58,5 @@ def ghost_face(path, size=256):
     write_png(path, size, size, pixel)
 
 
-def objective_marker(path, size=64):
-    """A downward amber arrow with a dark rim, transparent around it."""
-    def pixel(x, y):
-        u, v = (x + 0.5) / size - 0.5, (y + 0.5) / size
-        half = 0.42 * (1 - v / 0.9) if v < 0.9 else -1
-        inside = abs(u) < half if v > 0.35 else abs(u) < 0.16
-        rim = abs(u) < half + 0.06 if v > 0.3 else abs(u) < 0.22
-        if v < 0.06 or v > 0.95:
-            return (0, 0, 0, 0)
-        if inside:
-            return (255, 190, 60, 255)
-        if rim:
-            return (30, 20, 5, 200)
-        return (0, 0, 0, 0)
-
-    write_png(path, size, size, pixel)
-
-
 def make_textures(res):
     ghost_face(os.path.join(res, "jumpscare", "face.png"))
-    objective_marker(os.path.join(res, "ui", "objective-marker.png"))
