@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
   std::string flag;
   std::size_t maxThreads = 1024;
   std::size_t poolSize = PostgresStorage::kDefaultPoolSize;
+  int requestDeadlineSeconds = 5;
+  std::size_t maxPerAddress = 512;
   app.add_option("--port", port, "TCP port on 127.0.0.1; 0 picks a free one")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
@@ -72,6 +74,14 @@ int main(int argc, char** argv) {
   app.add_option("--max-threads", maxThreads, "Most connections served at once")
       ->capture_default_str()
       ->check(CLI::Range(16, 65536));
+  app.add_option("--request-deadline", requestDeadlineSeconds,
+                 "Seconds a request may take to arrive whole, from its first byte")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3600));
+  app.add_option("--max-per-address", maxPerAddress,
+                 "Most connections one client address may hold open")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 65536));
   CLI11_PARSE(app, argc, argv);
 
   // Clients that hang up mid-answer must not end the process.
@@ -100,6 +110,8 @@ int main(int argc, char** argv) {
   ServerOptions options;
   options.port = port;
   options.maxThreads = maxThreads;
+  options.requestDeadline = std::chrono::seconds(requestDeadlineSeconds);
+  options.maxConnectionsPerAddress = maxPerAddress;
   ServiceServer server(*storage, options);
   int bound = 0;
   try {

@@ -34,6 +34,7 @@ ServiceServer::ServiceServer(Storage& storage, ServerOptions options)
   server_.set_read_timeout(kSocketTimeoutSeconds);
   server_.set_write_timeout(kSocketTimeoutSeconds);
   server_.set_payload_max_length(LeaderboardService::kMaxBodyBytes);
+  server_.setLimits(ConnectionLimits{options_.requestDeadline, options_.maxConnectionsPerAddress});
   // The library's default also sets SO_REUSEPORT, which would let a second
   // server bind a port already in use and silently share its clients.
   server_.set_socket_options([](socket_t sock) {

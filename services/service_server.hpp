@@ -1,11 +1,11 @@
 #pragma once
 
-#include <httplib.h>
-
+#include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <string>
 
+#include "guarded_server.hpp"
 #include "leaderboard_service.hpp"
 #include "presence_service.hpp"
 #include "storage.hpp"
@@ -22,6 +22,10 @@ struct ServerOptions {
   std::time_t keepAliveSeconds = 5;
   /// Requests served on one connection before it is closed.
   std::size_t keepAliveMaxRequests = 10000;
+  /// Time a request may take to arrive whole, from its first byte.
+  std::chrono::milliseconds requestDeadline{5000};
+  /// Connections one client address may hold open at once.
+  std::size_t maxConnectionsPerAddress = 512;
   /// Time source of the presence service.
   PresenceService::Clock clock = PresenceService::systemNowMs;
 };
@@ -53,7 +57,7 @@ class ServiceServer {
  private:
   // The library listens with a backlog of 5: a burst of new clients
   // overflows it, and each dropped one retries only a second later.
-  class HttpServer : public httplib::Server {
+  class HttpServer : public GuardedServer {
    public:
     void widenBacklog();
   };
