@@ -88,14 +88,15 @@ class DeadlineStream final : public httplib::Stream {
 
   ssize_t read(char* ptr, size_t size) override {
     if (begin_ == end_) {
-      if (!waitReadable()) {
-        broken_ = true;
-        return -1;
+      // Most reads find their bytes already there: try before waiting.
+      ssize_t got = receive();
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!waitReadable()) {
+          broken_ = true;
+          return -1;
+        }
+        got = receive();
       }
-      ssize_t got = 0;
-      do {
-        got = ::recv(sock_, buffer_, sizeof(buffer_), 0);
-      } while (got < 0 && errno == EINTR);
       if (got <= 0) {
         broken_ = got < 0;
         return got;
@@ -123,13 +124,13 @@ class DeadlineStream final : public httplib::Stream {
     if (!interim) {
       inRequest_ = false;
     }
-    if (!is_writable()) {
-      return -1;
+    ssize_t sent = transmit(ptr, size);
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!is_writable()) {
+        return -1;
+      }
+      sent = transmit(ptr, size);
     }
-    ssize_t sent = 0;
-    do {
-      sent = ::send(sock_, ptr, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
     return sent;
   }
 
@@ -161,6 +162,22 @@ class DeadlineStream final : public httplib::Stream {
       return false;
     }
     return true;
+  }
+
+  ssize_t receive() {
+    ssize_t got = 0;
+    do {
+      got = ::recv(sock_, buffer_, sizeof(buffer_), MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    return got;
+  }
+
+  ssize_t transmit(const char* ptr, size_t size) {
+    ssize_t sent = 0;
+    do {
+      sent = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
   }
 
   // Waits for input at most the read timeout, and never past the deadline.
