@@ -36,7 +36,7 @@ void ButtonClicks::Quit() { engine().device().quit(); }
 void ButtonClicks::PlayTheGame() {
   GameManager* gm = GameManager::instance;
   if (!gm) {
-    Log::error("ButtonClicks: no GameManager; the game is not started");
+    if (!GameManager::explainMissing(*this)) Log::error("ButtonClicks: no GameManager; the game is not started");
     return;
   }
   // A scene saved by a door or jumper that names no scene file would fail on every press
@@ -73,7 +73,7 @@ void ButtonClicks::OpenUrl(const std::string& url) { engine().device().openUrl(u
 void ButtonClicks::ResetGame() {
   GameManager* gm = GameManager::instance;
   if (!gm) {
-    Log::error("ButtonClicks: no GameManager; game data not reset");
+    if (!GameManager::explainMissing(*this)) Log::error("ButtonClicks: no GameManager; game data not reset");
     return;
   }
   gm->ResetGameData();

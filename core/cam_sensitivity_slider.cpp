@@ -34,7 +34,7 @@ void CamSensitivitySlider::SaveCamSliderValue() {
   Slider* s = camslider.get();
   GameManager* gm = GameManager::instance;
   if (!s || !gm) {
-    Log::error("CamSensitivitySlider on '" + gameObject().name() + "': no slider or no GameManager; not saved");
+    if (gm || !GameManager::explainMissing(*this)) Log::error("CamSensitivitySlider on '" + gameObject().name() + "': no slider or no GameManager; not saved");
     return;
   }
   Log::info("Slider Value: " + floatText(s->value()));

@@ -10,6 +10,8 @@ namespace kb {
 
 KB_COMPONENT(GameManager);
 
+bool GameManager::explainMissing(const Component& who) { return who.engine().explainMissingLongLived(); }
+
 namespace keys = progress_keys;
 
 void GameManager::describe(TypeBuilder<GameManager>& t) {

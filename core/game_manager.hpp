@@ -33,6 +33,10 @@ class GameManager : public Component {
   TemplateRef notificationTemplate;
 
   static inline GameManager* instance = nullptr;
+  /// For a component that finds no GameManager (or another long-lived object of the app's
+  /// first scene): true when the engine has explained the missing objects instead (a run
+  /// started at another scene), so the caller stays quiet; false when it should log its error.
+  static bool explainMissing(const Component& who);
   static inline std::optional<MoxtelGameData> gdt;
 
   void LoadGameData();

@@ -19,7 +19,7 @@ Routine SceneInit::PositionThePlayer() {
   if (!player) co_return;
   GameManager* gm = GameManager::instance;
   if (!gm) {
-    Log::error("SceneInit: no GameManager; the player is not placed");
+    if (!GameManager::explainMissing(*this)) Log::error("SceneInit: no GameManager; the player is not placed");
     co_return;
   }
   if (GameObject* point = e.find(gm->currentStartPoint)) {

@@ -46,7 +46,7 @@ void ObjectPickup::notify(const std::string& text) const {
   if (GameManager* gm = GameManager::instance)
     gm->ShowNotification(text);
   else
-    report("no GameManager; \"" + text + "\" not shown");
+    if (!GameManager::explainMissing(*this)) report("no GameManager; \"" + text + "\" not shown");
 }
 
 void ObjectPickup::onTriggerEnter(Collider& other) {
@@ -63,7 +63,7 @@ void ObjectPickup::onTriggerEnter(Collider& other) {
       gm->currentAction = o.name();
       gm->SaveGameData();
     } else {
-      report("no GameManager; action " + o.name() + " not recorded");
+      if (!GameManager::explainMissing(*this)) report("no GameManager; action " + o.name() + " not recorded");
     }
   }
 }
@@ -173,7 +173,7 @@ void ObjectPickup::goThroughDoor() {
       gm->currentStartPoint = sceneToGo.substr(dash + 1, end == std::string::npos ? std::string::npos : end - dash - 1);
     }
   } else {
-    report("no GameManager; the door's scene and start point are not recorded");
+    if (!GameManager::explainMissing(*this)) report("no GameManager; the door's scene and start point are not recorded");
   }
   engine().loadScene(scene);
 }
@@ -190,7 +190,7 @@ void ObjectPickup::UnlockUsingObject(const std::string& requiredObject) {
     if (GameManager* gm = GameManager::instance)
       gm->currentScene = scene;
     else
-      report("no GameManager; the door's scene is not recorded");
+      if (!GameManager::explainMissing(*this)) report("no GameManager; the door's scene is not recorded");
     engine().loadScene(scene);
     return;
   }

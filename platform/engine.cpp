@@ -320,6 +320,17 @@ void Engine::reportDataError(const std::string& message) {
   dataErrorSeen_ = true;
 }
 
+bool Engine::explainMissingLongLived() {
+  if (firstScene_.empty() || startScene_.empty() || startScene_ == firstScene_) return false;
+  if (!missingLongLivedExplained_) {
+    missingLongLivedExplained_ = true;
+    Log::warning("Scene '" + startScene_ + "' was started on its own: it needs the long-lived objects "
+                 "(the GameManager and the others) that the app's first scene creates, so what uses them "
+                 "does nothing. Start from '" + firstScene_ + "' to play it as in the game.");
+  }
+  return true;
+}
+
 void Engine::loadScene(const std::string& name) {
   Log::trace("scene load requested " + name);
   sceneQueue_.push_back(name);
@@ -334,6 +345,7 @@ bool Engine::loadSceneNow(const std::string& name) {
     dataErrorSeen_ = true;
     return false;
   }
+  if (startScene_.empty()) startScene_ = name;
   applySceneLoad(*desc);
   Log::trace("scene load done " + name);
   return true;

@@ -90,6 +90,14 @@ class Engine {
   bool dataErrorSeen() const { return dataErrorSeen_; }
   /// Logs a content error found by a component reading data of its own (texts, tables).
   void reportDataError(const std::string& message);
+  /// The app's first scene, which creates the long-lived objects (the game state and the
+  /// others that survive scene changes); the runner sets it from data/app.json.
+  void setFirstScene(std::string name) { firstScene_ = std::move(name); }
+  /// For a component that finds none of the long-lived objects it needs. When the run
+  /// started at a scene other than the first one, logs one warning for the whole run that
+  /// names the scene to start from and returns true: the caller then stays quiet. Otherwise
+  /// returns false, and the caller reports its own error.
+  bool explainMissingLongLived();
 
   // Objects
   /// Creates an empty active object at the root of the active scene.
@@ -241,6 +249,9 @@ class Engine {
 
   std::deque<std::string> sceneQueue_;
   std::string activeScene_;
+  std::string startScene_;
+  std::string firstScene_;
+  bool missingLongLivedExplained_ = false;
   bool dataErrorSeen_ = false;
 };
 

@@ -15,7 +15,7 @@ void AngkotPositionSetter::describe(TypeBuilder<AngkotPositionSetter>& t) {
 void AngkotPositionSetter::start() {
   GameManager* gm = GameManager::instance;
   if (!gm) {
-    Log::error("AngkotPositionSetter on '" + gameObject().name() + "': no GameManager; the car pose is not set");
+    if (!GameManager::explainMissing(*this)) Log::error("AngkotPositionSetter on '" + gameObject().name() + "': no GameManager; the car pose is not set");
     return;
   }
   gm->angkotPos = CarPose::formatNumber(ax) + "," + CarPose::formatNumber(ay) + "," + CarPose::formatNumber(az) + ",0";

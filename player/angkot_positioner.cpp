@@ -22,7 +22,7 @@ Routine AngkotPositioner::PositionTheCar() {
   GameManager* gm = GameManager::instance;
   GameObject* car = engine().find("Car");
   if (!gm || !car) {
-    Log::error(who + (gm ? "no 'Car' in the scene" : "no GameManager") + "; the car is not moved");
+    if (gm || !GameManager::explainMissing(*this)) Log::error(who + (gm ? "no 'Car' in the scene" : "no GameManager") + "; the car is not moved");
     co_return;
   }
   const auto pose = CarPose::parse(gm->angkotPos);

@@ -19,7 +19,7 @@ Routine HeadLight::InitHeadlight() {
   co_await WaitSeconds{kInitDelay};
   GameManager* gm = GameManager::instance;
   if (!gm) {
-    Log::error("HeadLight on '" + gameObject().name() + "': no GameManager; the lamp keeps its scene state");
+    if (!GameManager::explainMissing(*this)) Log::error("HeadLight on '" + gameObject().name() + "': no GameManager; the lamp keeps its scene state");
     co_return;
   }
   lightIsOn = gm->headLightOn == 1;
@@ -31,7 +31,7 @@ void HeadLight::ToggleHeadLight() {
   showLamp();
   GameManager* gm = GameManager::instance;
   if (!gm) {
-    Log::error("HeadLight on '" + gameObject().name() + "': no GameManager; the light state is not saved");
+    if (!GameManager::explainMissing(*this)) Log::error("HeadLight on '" + gameObject().name() + "': no GameManager; the light state is not saved");
     return;
   }
   gm->headLightOn = lightIsOn ? 1 : 0;

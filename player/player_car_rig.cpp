@@ -63,7 +63,7 @@ void PlayerCarRig::ActivateCar() {
     if (GameManager* gm = GameManager::instance)
       gm->ShowNotification(GameLanguage::gl ? GameLanguage::gl->Say(text) : text);
     else
-      report("no GameManager; \"" + text + "\" not shown");
+      if (!GameManager::explainMissing(*this)) report("no GameManager; \"" + text + "\" not shown");
     return;
   }
   GameObject* car = engine().find("Car");
@@ -108,7 +108,7 @@ void PlayerCarRig::OpenScene(const std::string& sn) { engine().loadScene(sn); }
 void PlayerCarRig::saveCarPose(GameObject& car) {
   GameManager* gm = GameManager::instance;
   if (!gm) {
-    report("no GameManager; the car pose is not saved");
+    if (!GameManager::explainMissing(*this)) report("no GameManager; the car pose is not saved");
     return;
   }
   gm->angkotPos = CarPose::of(car.transform()).text();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/files.hpp"
 #include "platform/json.hpp"
 #include "platform/random.hpp"
 #include "platform/resources.hpp"
@@ -30,8 +31,20 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 int main(int argc, char** argv) {
   kb::RunOptions o;
-  const char* envData = std::getenv("KUMBARING_DATA");
-  o.projectData = envData ? envData : KUMBARING_DATA_DIR;
+  // The game's data: KUMBARING_DATA when set, else found beside the program (see files.hpp).
+  if (const char* envData = std::getenv("KUMBARING_DATA")) {
+    o.projectData = envData;
+  } else {
+    const std::filesystem::path programFolder = kb::executableFolder();
+    o.projectData = kb::findDataFolder(programFolder).string();
+    if (o.projectData.empty()) {
+      std::fprintf(stderr,
+                   "cannot find the game's data: no app.json in %s/data or %s/../share/kumbaring/data; "
+                   "set KUMBARING_DATA to the data folder\n",
+                   programFolder.c_str(), programFolder.c_str());
+      return 1;
+    }
+  }
   std::string display = "2340x1080";
   bool play = false;
   std::string screenshot, windowSize = "1280x720";
@@ -90,7 +103,8 @@ int main(int argc, char** argv) {
     // player the same id on the shared leaderboard.
     if (app.count("--seed") == 0) o.seed = kb::Random::systemSeed();
     o.realtime = true;
-    if (app.count("--seconds") == 0) o.seconds = 60;
+    o.stopOnInterrupt = true;
+    if (app.count("--seconds") == 0) o.seconds = std::numeric_limits<double>::infinity();
   }
   if (o.scene.empty()) {
     std::fprintf(stderr, "--scene is required\n");
@@ -115,7 +129,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot draw: %s\n", why.c_str());
       return 1;
     }
-    if (!frontend) std::fprintf(stderr, "kumbaring: no window (%s); playing headless\n", why.c_str());
+    if (!frontend) std::fprintf(stderr, "kumbaring: no window: %s\n", why.c_str());
+  }
+  if (play && !frontend) {
+    char until[64] = "";
+    if (app.count("--seconds")) std::snprintf(until, sizeof until, "for %g s or ", o.seconds);
+    std::fprintf(stderr,
+                 "kumbaring: playing %s headless, in real time without a picture; the game's log "
+                 "follows and its progress is kept in %s. It runs %suntil you press Ctrl+C.\n",
+                 o.scene.c_str(), o.prefsPath.c_str(), until);
   }
   if (frontend) {
     o.frontend = frontend.get();

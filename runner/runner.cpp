@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -15,6 +16,10 @@
 
 namespace kb {
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
 
 bool applyPrefInit(Engine& engine, const std::string& file) {
   auto text = readTextFile(file);
@@ -119,6 +124,11 @@ int runSteps(const RunOptions& o) {
 
   int status = kRunOk;
   if (!o.prefInit.empty() && !applyPrefInit(engine, o.prefInit)) return kRunBadData;
+  try {
+    engine.setFirstScene(engine.resources().jsonFile("app.json").at("firstScene").get<std::string>());
+  } catch (const std::exception&) {
+    // Data without an app.json (test overlays) has no first scene to point at.
+  }
   Log::trace("scene load requested " + o.scene);
   if (!engine.loadSceneNow(o.scene)) {
     std::fflush(stdout);
@@ -127,7 +137,16 @@ int runSteps(const RunOptions& o) {
 
   auto frameStart = std::chrono::steady_clock::now();
   double frameTime = o.frameTime;
+  if (o.stopOnInterrupt) {
+    interrupted = 0;
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+  }
   for (std::uint64_t n = 0; (o.realtime ? engine.unscaledTime() : static_cast<double>(n) * o.frameTime) <= o.seconds + 1e-9; ++n) {
+    if (interrupted) {
+      Log::info("Stopped on request (Ctrl+C or a stop signal).");
+      break;
+    }
     if (o.frontend && !o.frontend->beginFrame(engine)) break;
     if (script && !script->applyDue(engine, engine.unscaledTime(), &ui)) status = kRunBadScript;
     engine.runFrame(frameTime);

@@ -33,6 +33,9 @@ struct RunOptions {
   /// Pace frames in real time (playing rather than reproducing); each frame then lasts the
   /// real time it took, at least frameTime.
   bool realtime = false;
+  /// End the run at the next frame on Ctrl+C (SIGINT) or SIGTERM, writing the dumps as at
+  /// the end of `seconds`.
+  bool stopOnInterrupt = false;
   /// A window, renderer and sound driven with the frames (see platform/window/frontend.hpp);
   /// null for a headless run.
   Frontend* frontend = nullptr;

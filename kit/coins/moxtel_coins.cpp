@@ -62,7 +62,7 @@ Routine MoxtelCoins::InitMoxtelCoin() {
   co_await WaitSeconds{1};
   const MoxtelPrefsCoder* coder = MoxtelPrefsCoder::me;
   if (!coder) {
-    Log::error("MoxtelCoins: no MoxtelPrefsCoder has started; the balance is not loaded");
+    if (!engine().explainMissingLongLived()) Log::error("MoxtelCoins: no MoxtelPrefsCoder has started; the balance is not loaded");
     co_return;
   }
   const std::string key = storageKey();
@@ -93,7 +93,7 @@ Routine MoxtelCoins::InitMoxtelCoin() {
 
 void MoxtelCoins::ResetMoxtelCoins() {
   if (!MoxtelPrefsCoder::me) {
-    Log::error("MoxtelCoins: no MoxtelPrefsCoder has started; the balance is not reset");
+    if (!engine().explainMissingLongLived()) Log::error("MoxtelCoins: no MoxtelPrefsCoder has started; the balance is not reset");
     return;
   }
   engine().prefs().setString(storageKey(), MoxtelPrefsCoder::me->Encrypt(std::to_string(initcoin)));
@@ -122,7 +122,7 @@ void MoxtelCoins::applyPendingCredits() {
 void MoxtelCoins::SaveCoin() {
   if (!loaded_) return;  // the stored balance is not known yet; writing now would replace it
   if (!MoxtelPrefsCoder::me) {
-    Log::error("MoxtelCoins: no MoxtelPrefsCoder has started; the balance is not saved");
+    if (!engine().explainMissingLongLived()) Log::error("MoxtelCoins: no MoxtelPrefsCoder has started; the balance is not saved");
     return;
   }
   engine().prefs().setString(storageKey(), MoxtelPrefsCoder::me->Encrypt(std::to_string(currentcoin)));

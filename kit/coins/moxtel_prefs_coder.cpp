@@ -88,7 +88,7 @@ std::string MoxtelPrefsCoder::Decrypt(const std::string& text) const {
     const std::size_t end = separator.empty() ? std::string::npos : text.find(separator, begin);
     const std::string piece = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
     const std::string decoded = CharDecrypt(piece);
-    Log::info(decoded);
+    Log::info("MoxtelPrefsCoder: decoded piece \"" + decoded + "\"");
     plain += decoded;
     if (end == std::string::npos) return plain;
     begin = end + separator.size();

@@ -45,7 +45,7 @@ void MoxtelLeaderboardPanel::describe(TypeBuilder<MoxtelLeaderboardPanel>& t) {
 
 void MoxtelLeaderboardPanel::start() {
   if (!GameManager::gdt) {
-    Log::error("MoxtelLeaderboardPanel: no player profile (no GameManager); the leaderboard stays empty");
+    if (!GameManager::explainMissing(*this)) Log::error("MoxtelLeaderboardPanel: no player profile (no GameManager); the leaderboard stays empty");
     return;
   }
   MoxtelGameData& profile = *GameManager::gdt;

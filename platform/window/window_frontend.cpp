@@ -65,7 +65,7 @@ class WindowFrontend : public Frontend {
       if (auto audio = SdlAudioOutput::open(engine.resources(), &error))
         engine.setAudioOutput(std::move(audio));
       else
-        Log::warning("no sound: " + error);
+        Log::warning("No sound: no audio device could be opened (" + error + "); the game plays silent.");
     }
     renderer_ = createGlRenderer(engine.resources());
   }

@@ -1,7 +1,10 @@
 // The runner program end to end: log lines, dumps, exit codes and byte-for-byte repeats.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <glm/glm.hpp>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/json.hpp"
 #include "tests/support/harness.hpp"
@@ -230,6 +234,51 @@ TEST(RunnerTest, TapsTheControlsFoundInTheDump) {
   bool inHouse = false;
   for (const Json& o : readJson(dir.file("end.json"))) inHouse = inHouse || o["scene"] == "TestHouse";
   EXPECT_TRUE(inHouse) << "through the door";
+}
+
+TEST(RunnerTest, ASceneStartedOnItsOwnSaysOnceWhereToStartFrom) {
+  // TestStreet's scene entry, head light and car placer all need the GameManager of the
+  // app's first scene: one warning for the run instead of one error each.
+  Result r = run("--scene TestStreet --seconds 4");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find(" error "), std::string::npos) << r.out;
+  const std::size_t warning = r.out.find(" warning Scene 'TestStreet' was started on its own");
+  ASSERT_NE(warning, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Start from 'Boot'", warning), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(" warning ", warning + 1), std::string::npos) << "only one warning: " << r.out;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(RunnerTest, HeadlessPlaySaysHowToStopAndEndsCleanlyOnCtrlC) {
+  TempDir dir;
+  const std::string out = dir.file("out"), err = dir.file("err");
+  const std::string cmd = std::string("exec ") + KUMBARING_RUN + " --play --headless --scene RunnerWalk --data " +
+                          testData("runner").string() + " --prefs " + dir.file("p.db") + " --dump-prefs " +
+                          dir.file("prefs.json") + " >" + out + " 2>" + err;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Without --seconds it plays until stopped: wait for the scene's first line, then Ctrl+C.
+  for (int i = 0; i < 200 && readAll(out).find("Player is placed!") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(child, SIGINT);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by the signal instead of stopping";
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_NE(readAll(err).find("until you press Ctrl+C"), std::string::npos) << readAll(err);
+  EXPECT_NE(readAll(out).find("info Stopped on request (Ctrl+C or a stop signal).\n"), std::string::npos)
+      << readAll(out);
+  EXPECT_EQ(readJson(dir.file("prefs.json"))["KumbaringGame-scene"], "RunnerWalk") << "dumps written at the stop";
 }
 
 }  // namespace
