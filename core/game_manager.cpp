@@ -1,10 +1,10 @@
 #include "core/game_manager.hpp"
 
-#include "items/simple_inventory.hpp"
+#include "core/item_store.hpp"
+#include "core/translator.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/ui/input_field.hpp"
-#include "story/game_language.hpp"
 
 namespace kb {
 
@@ -155,10 +155,10 @@ void GameManager::ResetGameData() {
   graphicq = 0;
   PrefStore::Batch batch = engine().prefs().beginBatch();
   SaveGameData();
-  if (SimpleInventory* store = SimpleInventory::instance) store->ResetInventory();
+  if (ItemStore* store = ItemStore::current()) store->ResetInventory();
   batch.commit();
   static const std::string kResetMessage = "Game Data Has Been Reset.";
-  ShowNotification(GameLanguage::gl ? GameLanguage::gl->Say(kResetMessage) : kResetMessage);
+  ShowNotification(Translator::SayOrKeep(kResetMessage));
 }
 
 void GameManager::applyGraphicsQuality(Engine& engine, int quality) {

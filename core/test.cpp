@@ -1,7 +1,7 @@
 #include "core/test.hpp"
 
 #include "platform/log.hpp"
-#include "story/game_language.hpp"
+#include "core/translator.hpp"
 
 namespace kb {
 
@@ -11,7 +11,7 @@ void Test::describe(TypeBuilder<Test>&) {}
 
 void Test::update() {
   static const std::string kWord = "Some word.";
-  if (const GameLanguage* language = GameLanguage::gl) Log::info(language->translate(kWord));
+  if (const Translator* language = Translator::current) Log::info(language->sayText(kWord));
 }
 
 }  // namespace kb

@@ -8,6 +8,10 @@ namespace kb {
 
 KB_COMPONENT(SimpleInventory);
 
+// The game state and the car rig, below items/, reach the live store through ItemStore.
+[[maybe_unused]] static const bool kbItemStoreLocator =
+    (ItemStore::locate = []() -> ItemStore* { return SimpleInventory::instance; }, true);
+
 namespace {
 
 /// Calls `visit` with every piece of `collection` split at "@", empty pieces included

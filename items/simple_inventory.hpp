@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/item_store.hpp"
 #include "platform/type_registry.hpp"
 
 namespace kb {
@@ -20,7 +21,7 @@ namespace kb {
 /// order (docs/architecture.md, "Scene start order of the inventory"). Its start then runs
 /// the full start sequence: publish, load, mark the panel, destroy collected items, hide
 /// the panel.
-class SimpleInventory : public Component {
+class SimpleInventory : public Component, public ItemStore {
  public:
   static void describe(TypeBuilder<SimpleInventory>& t);
 
@@ -39,14 +40,14 @@ class SimpleInventory : public Component {
 
   /// True when some piece of the collected-items string, split at "@" with empty pieces
   /// kept, equals `itemname` exactly. The empty name therefore always counts as collected.
-  bool IsCollected(const std::string& itemname) const;
+  bool IsCollected(const std::string& itemname) const override;
   /// Appends "@" and the name, saves, and marks the panel when `toReloadUi` is true.
   /// A name containing "@" cannot be stored faithfully: it is refused and logged.
   void CollectObject(const std::string& objectName, bool toReloadUi);
   void SaveInventoryData();
   void LoadInventoryData();
   /// Empties the collected-items string and saves it (the key remains, holding "").
-  void ResetInventory();
+  void ResetInventory() override;
   /// Destroys the first active scene object named after each collected piece.
   void DestroyCollectedObjects();
   /// Turns the label of every panel row whose text is a collected item pure green.

@@ -1,7 +1,7 @@
 #include "player/player_car_rig.hpp"
 
 #include "core/game_manager.hpp"
-#include "items/simple_inventory.hpp"
+#include "core/item_store.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "player/car_controller.hpp"
@@ -56,7 +56,7 @@ Routine PlayerCarRig::StartWithPlayerInTheCar() {
 }
 
 void PlayerCarRig::ActivateCar() {
-  SimpleInventory* inventory = SimpleInventory::require(*this);
+  ItemStore* inventory = ItemStore::require(*this);
   if (!inventory) return;
   if (!inventory->IsCollected(kKeyItem)) {
     const std::string text = "You need Angkot Key to enter the car.";

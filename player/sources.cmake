@@ -10,4 +10,5 @@ target_sources(kb_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/face_towards.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player_controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/walking_rig.cpp
 )

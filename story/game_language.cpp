@@ -72,6 +72,7 @@ void GameLanguage::describe(TypeBuilder<GameLanguage>& t) {
 void GameLanguage::start() {
   engine().dontDestroyOnLoad(&gameObject());
   gl = this;
+  Translator::current = this;
   PrefStore& prefs = engine().prefs();
   // A value of another type under the key reads as English (logged once by the store) and
   // is left as it is: only the player's choice writes the key.
@@ -85,6 +86,7 @@ void GameLanguage::start() {
 
 void GameLanguage::onDestroy() {
   if (gl == this) gl = nullptr;
+  if (Translator::current == this) Translator::current = nullptr;
 }
 
 std::string GameLanguage::SayIdEn(const std::string& idtext, const std::string& entext) const {

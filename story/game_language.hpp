@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/translator.hpp"
 #include "platform/type_registry.hpp"
 
 namespace kb {
@@ -17,7 +18,7 @@ namespace kb {
 /// reached through `GameLanguage::gl`. The chosen code is kept under the preference key
 /// "GameLanguage". The rows are content, read from every `texts/*.json` file of the data
 /// folders (docs/texts.md) each time the dictionary is built.
-class GameLanguage : public Component {
+class GameLanguage : public Component, public Translator {
  public:
   struct TextHash {
     using is_transparent = void;
@@ -40,6 +41,7 @@ class GameLanguage : public Component {
   /// `text` in the chosen language: the Indonesian row in "id" mode ("Untranslated" when
   /// there is none), otherwise `text` itself.
   std::string Say(const std::string& text) const { return translate(text); }
+  std::string sayText(const std::string& text) const override { return translate(text); }
   /// `entext` when the language is exactly "en", otherwise `idtext`.
   std::string SayIdEn(const std::string& idtext, const std::string& entext) const;
   /// The value under `text`, or "Untranslated".

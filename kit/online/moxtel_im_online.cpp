@@ -28,8 +28,13 @@ void MoxtelImOnline::start() {
 Routine MoxtelImOnline::StartTheLoop() {
   co_await WaitSeconds{tInterval};
   startRoutine(GetRequest(uri_));
-  startRoutine(StartTheLoop());
+  startNextRound();
 }
+
+// Each round is a fresh routine rather than a loop in one. Starting it from here, not from
+// StartTheLoop itself, also keeps clang's infinite-recursion warning quiet: calling a
+// coroutine only creates it.
+void MoxtelImOnline::startNextRound() { startRoutine(StartTheLoop()); }
 
 Routine MoxtelImOnline::GetRequest(std::string uri) {
   HttpRequestPtr request = engine().http().get(uri);

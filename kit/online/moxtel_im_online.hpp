@@ -28,6 +28,8 @@ class MoxtelImOnline : public Component {
   void start() override;
 
  private:
+  /// Starts the next round of the loop as a routine of its own.
+  void startNextRound();
   std::string uri_;
 };
 

@@ -2,7 +2,7 @@
 // controller, and procedural animation states switched by Animator parameters.
 #include <gtest/gtest.h>
 
-#include "platform/physics/walking_rig.hpp"
+#include "player/walking_rig.hpp"
 #include "platform/ui/animator.hpp"
 #include "tests/platform/probe.hpp"
 #include "tests/support/harness.hpp"

@@ -1,4 +1,4 @@
-#include "platform/physics/walking_rig.hpp"
+#include "player/walking_rig.hpp"
 
 #include <algorithm>
 
