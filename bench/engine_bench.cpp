@@ -13,6 +13,7 @@
 #include "bench/alloc_counter.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/resources.hpp"
 #include "platform/type_registry.hpp"
 
 namespace kb::bench {

@@ -1,6 +1,7 @@
 #include "core/b_clicks.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

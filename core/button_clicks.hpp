@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/object_ref.hpp"
 
 namespace kb {
 

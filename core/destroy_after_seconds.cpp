@@ -1,6 +1,7 @@
 #include "core/destroy_after_seconds.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -4,6 +4,7 @@
 #include "core/translator.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 #include "platform/ui/input_field.hpp"
 
 namespace kb {

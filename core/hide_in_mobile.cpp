@@ -1,6 +1,7 @@
 #include "core/hide_in_mobile.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -1,6 +1,7 @@
 #include "core/hide_in_pc.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/component_ref.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/touch_controls.hpp"
 

@@ -1,6 +1,7 @@
 #include "core/move_away_on_pc.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

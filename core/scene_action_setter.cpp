@@ -1,5 +1,7 @@
 #include "core/scene_action_setter.hpp"
 
+#include "platform/type_registry.hpp"
+
 #include "core/game_manager.hpp"
 
 namespace kb {

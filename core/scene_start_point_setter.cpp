@@ -1,5 +1,7 @@
 #include "core/scene_start_point_setter.hpp"
 
+#include "platform/type_registry.hpp"
+
 #include "core/game_manager.hpp"
 
 namespace kb {

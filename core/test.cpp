@@ -1,6 +1,7 @@
 #include "core/test.hpp"
 
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 #include "core/translator.hpp"
 
 namespace kb {

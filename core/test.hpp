@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
 
 namespace kb {
 

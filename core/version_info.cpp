@@ -1,6 +1,7 @@
 #include "core/version_info.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 #include "platform/ui/text.hpp"
 
 namespace kb {

@@ -3,6 +3,7 @@
 #include "enemies/turn_and_advance.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

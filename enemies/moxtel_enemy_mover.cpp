@@ -3,6 +3,7 @@
 #include "core/game_manager.hpp"
 #include "enemies/turn_and_advance.hpp"
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/object_ref.hpp"
 
 namespace kb {
 

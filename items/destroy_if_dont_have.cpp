@@ -2,6 +2,7 @@
 
 #include "items/simple_inventory.hpp"
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

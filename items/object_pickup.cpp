@@ -7,6 +7,7 @@
 #include "platform/colliders.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 #include "player/player_car_rig.hpp"
 #include "story/game_language.hpp"
 

@@ -1,5 +1,7 @@
 #include "items/show_if_collected.hpp"
 
+#include "platform/type_registry.hpp"
+
 #include "items/simple_inventory.hpp"
 
 namespace kb {

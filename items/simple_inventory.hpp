@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "core/item_store.hpp"
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/object_ref.hpp"
 
 namespace kb {
 

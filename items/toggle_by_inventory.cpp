@@ -1,5 +1,7 @@
 #include "items/toggle_by_inventory.hpp"
 
+#include "platform/type_registry.hpp"
+
 #include "items/simple_inventory.hpp"
 
 namespace kb {

@@ -2,6 +2,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/physics/world_impl.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

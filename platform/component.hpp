@@ -9,6 +9,10 @@ namespace kb {
 class Collider;
 class Engine;
 struct TypeInfo;
+/// Declares a component type's fields and operations (platform/type_registry.hpp); a
+/// component's header names it in `describe` and needs no more of the registry.
+template <class C>
+class TypeBuilder;
 
 /// Base of every behaviour attached to a scene object.
 ///

@@ -7,6 +7,9 @@
 #include "platform/colliders.hpp"
 #include "platform/component.hpp"
 #include "platform/log.hpp"
+#include "platform/resources.hpp"
+#include "platform/scene_data.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 namespace {
@@ -60,14 +63,14 @@ void Engine::dispatch(std::vector<Component*>& list, Hook hook) {
 
 Engine::Engine(EngineConfig config)
     : fixedStep_(config.fixedStep > 0 ? config.fixedStep : 0.02),
-      resources_(std::move(config.dataRoots)),
+      resources_(std::make_unique<Resources>(std::move(config.dataRoots))),
       random_(config.seed) {
   Log::setClock([this] { return time_; });
   prefs_ = std::make_unique<PrefStore>(config.prefsPath);
   device_.setDisplay(config.displayWidth, config.displayHeight);
   std::string settingsFile = config.settingsPath;
   if (settingsFile.empty())
-    if (auto found = resources_.locate("settings.json")) settingsFile = found->string();
+    if (auto found = resources_->locate("settings.json")) settingsFile = found->string();
   if (!settingsFile.empty()) {
     try {
       settings_ = Settings::fromFile(settingsFile);
@@ -320,6 +323,12 @@ void Engine::reportDataError(const std::string& message) {
   dataErrorSeen_ = true;
 }
 
+bool Engine::templateExists(const std::string& name) const { return resources_->templateExists(name); }
+
+Component* Engine::addComponent(GameObject& object, std::type_index type) {
+  return addComponent(object, ComponentRegistry::global().of(type));
+}
+
 bool Engine::explainMissingLongLived() {
   if (firstScene_.empty() || startScene_.empty() || startScene_ == firstScene_) return false;
   if (!missingLongLivedExplained_) {
@@ -339,7 +348,7 @@ void Engine::loadScene(const std::string& name) {
 bool Engine::loadSceneNow(const std::string& name) {
   const SceneSpec* desc = nullptr;
   try {
-    desc = &resources_.scene(name);
+    desc = &resources_->scene(name);
   } catch (const DataError& e) {
     Log::error(std::string("Scene '") + name + "' not loaded: " + e.what());
     dataErrorSeen_ = true;
@@ -364,10 +373,10 @@ void Engine::applySceneLoad(const SceneSpec& scene) {
   // The scene's art, kept in a template of its own so that layout and dressing are edited
   // apart: added last, it awakes after every object it dresses.
   const std::string dressing = "dressing/" + scene.name;
-  if (resources_.templateExists(dressing)) {
+  if (resources_->templateExists(dressing)) {
     try {
       std::vector<std::pair<Component*, const ComponentSpec*>> dressingFields;
-      GameObject* root = build(resources_.templateSpec(dressing), nullptr, scene.name, dressingFields);
+      GameObject* root = build(resources_->templateSpec(dressing), nullptr, scene.name, dressingFields);
       setFields(dressingFields, {root});
       created.push_back(root);
     } catch (const DataError& e) {
@@ -462,7 +471,7 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
 GameObject* Engine::instantiate(const std::string& templateName, GameObject* parent) {
   const ObjectSpec* desc = nullptr;
   try {
-    desc = &resources_.templateSpec(templateName);
+    desc = &resources_->templateSpec(templateName);
   } catch (const DataError& e) {
     Log::error(std::string("Template not instantiated: ") + e.what());
     dataErrorSeen_ = true;

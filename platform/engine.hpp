@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -15,14 +16,17 @@
 #include "platform/physics_world.hpp"
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
-#include "platform/resources.hpp"
 #include "platform/routine.hpp"
-#include "platform/scene_data.hpp"
 #include "platform/settings.hpp"
 
 namespace kb {
 
 class Component;
+class Resources;
+struct SceneSpec;
+struct ObjectSpec;
+struct ComponentSpec;
+struct TypeInfo;
 
 /// Settings an engine starts with.
 struct EngineConfig {
@@ -106,9 +110,11 @@ class Engine {
   template <class T>
   T* addComponent(GameObject& object);
   Component* addComponent(GameObject& object, const TypeInfo& type);
+  /// Adds a component of the registered type whose C++ type is `type`.
+  Component* addComponent(GameObject& object, std::type_index type);
   /// A new copy of the named template; null (logged) when it is missing or invalid.
   GameObject* instantiate(const std::string& templateName, GameObject* parent = nullptr);
-  bool templateExists(const std::string& name) const { return resources_.templateExists(name); }
+  bool templateExists(const std::string& name) const;
   /// Destroys at the end of the frame (children too).
   void destroy(GameObject* object);
   /// Keeps the object's root (with its children) alive across scene loads.
@@ -133,7 +139,7 @@ class Engine {
   Device& device() { return device_; }
   Input& input() { return input_; }
   PhysicsWorld& physics() { return physics_; }
-  Resources& resources() { return resources_; }
+  Resources& resources() { return *resources_; }
   HttpClient& http() { return http_; }
   const Settings& settings() const { return settings_; }
   Settings& settings() { return settings_; }
@@ -219,7 +225,7 @@ class Engine {
   bool inFixedStep_ = false;
   bool inFrame_ = false;
 
-  Resources resources_;
+  std::unique_ptr<Resources> resources_;
   std::unique_ptr<PrefStore> prefs_;
   Random random_;
   Device device_;
@@ -257,7 +263,7 @@ class Engine {
 
 template <class T>
 T* Engine::addComponent(GameObject& object) {
-  return static_cast<T*>(addComponent(object, ComponentRegistry::global().of<T>()));
+  return static_cast<T*>(addComponent(object, std::type_index(typeid(T))));
 }
 
 }  // namespace kb

@@ -2,6 +2,7 @@
 
 #include "platform/component.hpp"
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

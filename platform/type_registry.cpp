@@ -185,6 +185,12 @@ const TypeInfo* ComponentRegistry::find(std::string_view name) const {
   return it == byName_.end() ? nullptr : it->second.get();
 }
 
+const TypeInfo& ComponentRegistry::of(std::type_index type) const {
+  const TypeInfo* t = find(type);
+  if (!t) throw std::logic_error(std::string("component type not registered: ") + type.name());
+  return *t;
+}
+
 const TypeInfo* ComponentRegistry::find(std::type_index type) const {
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second;

@@ -364,10 +364,10 @@ class ComponentRegistry {
   const TypeInfo* find(std::type_index type) const;
   template <class T>
   const TypeInfo& of() const {
-    const TypeInfo* t = find(std::type_index(typeid(T)));
-    if (!t) throw std::logic_error(std::string("component type not registered: ") + typeid(T).name());
-    return *t;
+    return of(std::type_index(typeid(T)));
   }
+  /// The registered type of a C++ type; throws std::logic_error when it is not registered.
+  const TypeInfo& of(std::type_index type) const;
   std::vector<const TypeInfo*> all() const;
 
  private:

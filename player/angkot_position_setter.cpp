@@ -2,6 +2,7 @@
 
 #include "core/game_manager.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 #include "player/car_pose.hpp"
 
 namespace kb {

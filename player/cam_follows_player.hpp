@@ -1,7 +1,8 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/object_ref.hpp"
 
 namespace kb {
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/physics/wheel_collider.hpp"
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/component_ref.hpp"
+#include "platform/object_ref.hpp"
 
 namespace kb {
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

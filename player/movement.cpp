@@ -1,6 +1,7 @@
 #include "player/movement.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
 
 namespace kb {
 

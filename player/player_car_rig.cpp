@@ -4,6 +4,7 @@
 #include "core/item_store.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 #include "player/car_controller.hpp"
 #include "player/car_pose.hpp"
 #include "story/game_language.hpp"

@@ -1,5 +1,7 @@
 #include "player/rotating_wheel.hpp"
 
+#include "platform/type_registry.hpp"
+
 namespace kb {
 
 KB_COMPONENT(RotatingWheel);

@@ -5,6 +5,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/character_controller.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/component_ref.hpp"
+#include "platform/object_ref.hpp"
 #include "platform/ui/touch_controls.hpp"
 
 namespace kb {

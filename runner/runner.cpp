@@ -9,6 +9,7 @@
 #include "platform/engine.hpp"
 #include "platform/files.hpp"
 #include "platform/log.hpp"
+#include "platform/resources.hpp"
 #include "platform/window/frontend.hpp"
 #include "runner/dumps.hpp"
 #include "runner/headless_ui.hpp"

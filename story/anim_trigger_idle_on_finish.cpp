@@ -2,6 +2,7 @@
 
 #include "platform/colliders.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 #include "platform/ui/animator.hpp"
 
 namespace kb {

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/component_ref.hpp"
+#include "platform/object_ref.hpp"
 #include "platform/ui/rect_transform.hpp"
 
 namespace kb {

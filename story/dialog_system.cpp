@@ -1,6 +1,7 @@
 #include "story/dialog_system.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -6,6 +6,8 @@
 #include "platform/engine.hpp"
 #include "platform/files.hpp"
 #include "platform/log.hpp"
+#include "platform/resources.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/translator.hpp"
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
 
 namespace kb {
 

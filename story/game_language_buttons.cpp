@@ -1,6 +1,7 @@
 #include "story/game_language_buttons.hpp"
 
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 #include "story/game_language.hpp"
 
 namespace kb {

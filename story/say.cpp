@@ -1,5 +1,7 @@
 #include "story/say.hpp"
 
+#include "platform/type_registry.hpp"
+
 #include "story/game_language.hpp"
 
 namespace kb {

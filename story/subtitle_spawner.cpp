@@ -3,6 +3,7 @@
 #include "platform/engine.hpp"
 #include "platform/json.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
 
 namespace kb {
 

@@ -2,6 +2,7 @@
 
 #include "platform/colliders.hpp"
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

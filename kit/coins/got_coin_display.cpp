@@ -3,6 +3,7 @@
 #include "kit/coins/coin_format.hpp"
 #include "kit/coins/moxtel_coins.hpp"
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/component_ref.hpp"
 #include "platform/ui/text.hpp"
 
 namespace kb {

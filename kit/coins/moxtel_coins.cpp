@@ -7,6 +7,7 @@
 #include "kit/coins/moxtel_prefs_coder.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

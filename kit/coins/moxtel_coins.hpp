@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/component_ref.hpp"
 
 namespace kb {
 

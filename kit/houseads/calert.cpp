@@ -3,6 +3,7 @@
 #include "core/game_manager.hpp"
 #include "kit/houseads/moxtel_alert.hpp"
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

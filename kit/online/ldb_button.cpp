@@ -2,6 +2,7 @@
 
 #include "kit/online/moxtel_leaderboard.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -2,6 +2,8 @@
 
 #include "kit/online/leaderboard_protocol.hpp"
 #include "platform/engine.hpp"
+#include "platform/resources.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -4,6 +4,7 @@
 #include "kit/online/leaderboard_protocol.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

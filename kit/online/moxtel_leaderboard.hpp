@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "core/moxtel_game_data.hpp"
-#include "platform/type_registry.hpp"
+#include "platform/component.hpp"
+#include "platform/component_ref.hpp"
 
 namespace kb {
 

@@ -8,6 +8,7 @@
 #include "kit/online/moxtel_leaderboard.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -1,6 +1,7 @@
 #include "kit/online/moxtel_socials.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -4,6 +4,7 @@
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/resources.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -1,6 +1,7 @@
 #include "platform/physics/wheel_collider.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

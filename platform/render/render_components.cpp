@@ -2,6 +2,7 @@
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_settings.hpp"
+#include "platform/type_registry.hpp"
 
 namespace kb {
 

@@ -1,3 +1,4 @@
+#include "platform/type_registry.hpp"
 #include "platform/ui/rect_transform.hpp"
 
 #include "platform/engine.hpp"

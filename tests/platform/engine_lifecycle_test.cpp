@@ -2,6 +2,8 @@
 // order of the hooks that Probe components log.
 #include <gtest/gtest.h>
 
+#include "platform/type_registry.hpp"
+
 #include "tests/platform/probe.hpp"
 #include "tests/support/harness.hpp"
 

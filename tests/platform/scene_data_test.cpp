@@ -4,6 +4,7 @@
 
 #include "tests/platform/probe.hpp"
 #include "tests/support/harness.hpp"
+#include "platform/resources.hpp"
 
 namespace kb::test {
 namespace {

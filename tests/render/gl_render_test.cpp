@@ -6,6 +6,7 @@
 
 #include "platform/audio/sdl_audio_output.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/resources.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/window/sdl_window.hpp"
 #include "platform/window/window_frontend.hpp"

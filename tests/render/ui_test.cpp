@@ -3,6 +3,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/render/ui_interaction.hpp"
 #include "platform/render/ui_layout.hpp"
+#include "platform/type_registry.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas_scaler.hpp"
 #include "platform/ui/layout_group.hpp"
