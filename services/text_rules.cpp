@@ -1,5 +1,7 @@
 #include "text_rules.hpp"
 
+#include <utf8.h>
+
 #include <charconv>
 #include <cstdint>
 
@@ -7,74 +9,46 @@ namespace kb::services::text {
 
 namespace {
 
-// Length in bytes of the UTF-8 sequence that starts at s[i], or 0 when the
-// sequence is malformed (overlong forms, surrogates and values past U+10FFFF
-// included, as RFC 3629 requires).
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    return 1;
-  }
-  std::size_t len = 0;
-  std::uint32_t cp = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    len = 2;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    len = 3;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    len = 4;
-    cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) {
-    return 0;
-  }
-  for (std::size_t k = 1; k < len; ++k) {
-    const unsigned char c = byte(i + k);
-    if ((c & 0xC0) != 0x80) {
-      return 0;
+// Calls `visit(start, length, units)` for every character of `s` in order, until it
+// returns false. A byte that starts no well-formed sequence (utfcpp's find_invalid: stray
+// continuation bytes, cut-off, overlong and surrogate sequences, values past U+10FFFF) is
+// a character of its own, one UTF-16 unit long; the game counts the same way.
+template <class Visit>
+void forEachCharacter(std::string_view s, Visit visit) {
+  const char* it = s.data();
+  const char* const end = it + s.size();
+  while (it != end) {
+    const char* const bad = utf8::find_invalid(it, end);
+    while (it != bad) {
+      const char* const start = it;
+      const std::uint32_t cp = utf8::unchecked::next(it);
+      if (!visit(static_cast<std::size_t>(start - s.data()), static_cast<std::size_t>(it - start),
+                 cp > 0xFFFF ? std::size_t{2} : std::size_t{1})) {
+        return;
+      }
     }
-    cp = (cp << 6) | (c & 0x3F);
+    if (bad == end) {
+      return;
+    }
+    if (!visit(static_cast<std::size_t>(bad - s.data()), std::size_t{1}, std::size_t{1})) {
+      return;
+    }
+    it = bad + 1;
   }
-  static constexpr std::uint32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return 0;
-  }
-  return len;
 }
 
 }  // namespace
 
 bool isCleanUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    if (s[i] == '\0') {
-      return false;
-    }
-    const std::size_t len = sequenceLength(s, i);
-    if (len == 0) {
-      return false;
-    }
-    i += len;
-  }
-  return true;
+  return s.find('\0') == std::string_view::npos && utf8::is_valid(s.begin(), s.end());
 }
 
 std::size_t utf16Length(std::string_view s) {
   std::size_t units = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t len = sequenceLength(s, i);
-    if (len == 0) {
-      ++units;
-      ++i;
-      continue;
-    }
-    units += len == 4 ? 2 : 1;
-    i += len;
-  }
+  forEachCharacter(s, [&](std::size_t, std::size_t, std::size_t u) {
+    units += u;
+    return true;
+  });
   return units;
 }
 
@@ -93,20 +67,16 @@ bool hasSeparator(std::string_view s) { return s.find_first_of("@,") != std::str
 
 std::string_view prefixWithinUnits(std::string_view s, std::size_t maxUnits) {
   std::size_t units = 0;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    std::size_t len = sequenceLength(s, i);
-    const std::size_t cost = len == 4 ? 2 : 1;
-    if (len == 0) {
-      len = 1;
-    }
+  std::size_t end = 0;
+  forEachCharacter(s, [&](std::size_t start, std::size_t length, std::size_t cost) {
     if (units + cost > maxUnits) {
-      break;
+      return false;
     }
     units += cost;
-    i += len;
-  }
-  return s.substr(0, i);
+    end = start + length;
+    return true;
+  });
+  return s.substr(0, end);
 }
 
 std::string withNumberSuffix(std::string_view base, unsigned number) {

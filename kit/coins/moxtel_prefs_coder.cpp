@@ -3,6 +3,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/type_registry.hpp"
+#include "platform/utf8.hpp"
 
 namespace kb {
 
@@ -29,9 +30,7 @@ std::pair<std::string, std::string> splitEntry(const std::string& entry) {
   return {entry.substr(0, dash), entry.substr(dash + 1)};
 }
 
-std::size_t utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
-
-bool oneCharacter(const std::string& s) { return !s.empty() && utf8Length(static_cast<unsigned char>(s[0])) == s.size(); }
+bool oneCharacter(const std::string& s) { return !s.empty() && utf8::characterLength(s, 0) == s.size(); }
 
 }  // namespace
 
@@ -67,7 +66,7 @@ std::string MoxtelPrefsCoder::CharEncrypt(const std::string& c) const {
 std::string MoxtelPrefsCoder::Encrypt(const std::string& text) const {
   std::string coded;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+    const std::size_t n = utf8::characterLength(text, i);
     coded += CharEncrypt(text.substr(i, n));
     i += n;
   }

@@ -10,6 +10,7 @@
 #include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/touch_controls.hpp"
+#include "platform/utf8.hpp"
 
 namespace kb {
 namespace {
@@ -19,13 +20,7 @@ bool inside(const RectTransform::Rect& r, const glm::vec2& p) {
 }
 
 // Drops the last whole UTF-8 character.
-void popCharacter(std::string& s) {
-  while (!s.empty()) {
-    unsigned char c = static_cast<unsigned char>(s.back());
-    s.pop_back();
-    if ((c & 0xC0) != 0x80) break;
-  }
-}
+void popCharacter(std::string& s) { s.resize(utf8::withoutLastCharacter(s).size()); }
 
 template <class T>
 T* live(const ObjectRef& ref) {

@@ -12,6 +12,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/touch_controls.hpp"
+#include "platform/utf8.hpp"
 
 namespace kb {
 
@@ -100,29 +101,9 @@ void InputField::describe(TypeBuilder<InputField>& t) {
       .method("Type", &InputField::Type);
 }
 
-std::size_t utf16Length(const std::string& s) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    units += len == 4 ? 2 : 1;
-    i += len;
-  }
-  return units;
-}
+std::size_t utf16Length(const std::string& s) { return utf8::utf16Length(s); }
 
-std::string utf16Prefix(const std::string& s, std::size_t limit) {
-  std::size_t units = 0, i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    std::size_t u = len == 4 ? 2 : 1;
-    if (units + u > limit || i + len > s.size()) break;
-    units += u;
-    i += len;
-  }
-  return s.substr(0, i);
-}
+std::string utf16Prefix(const std::string& s, std::size_t limit) { return std::string(utf8::utf16Prefix(s, limit)); }
 
 void InputField::setText(std::string text) {
   if (characterLimit > 0) text = utf16Prefix(text, static_cast<std::size_t>(characterLimit));

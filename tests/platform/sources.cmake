@@ -9,6 +9,7 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/power_loss_vfs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_limits_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/services_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http_client_test.cpp
 )

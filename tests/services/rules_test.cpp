@@ -29,6 +29,7 @@ TEST(Rules, Utf8IsCheckedAndMeasuredInUtf16Units) {
       {"\xF4\x90\x80\x80", false, 4},      // past U+10FFFF
       {"\xE2\x82", false, 2},              // cut short
       {"\xFF", false, 1},
+      {"\x80" "a", false, 2},             // a stray continuation byte is one unit
   };
   for (const auto& c : cases) {
     EXPECT_EQ(text::isCleanUtf8(c.text), c.clean) << testing::PrintToString(c.text);
