@@ -1,5 +1,6 @@
 #include "items/object_pickup.hpp"
 
+#include "core/car_boarding.hpp"
 #include "core/game_manager.hpp"
 #include "core/scene_init.hpp"
 #include "items/show_if_collected.hpp"
@@ -8,7 +9,6 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/type_registry.hpp"
-#include "player/player_car_rig.hpp"
 #include "story/game_language.hpp"
 
 namespace kb {
@@ -141,7 +141,7 @@ void ObjectPickup::collect() {
   if (GameObject* marker = engine().find(name + std::string(ShowIfCollected::kSuffix)))
     if (auto* show = marker->getComponent<ShowIfCollected>()) show->ReloadCollectedObject();
   notify(say("You've found the ") + say(name));
-  if (name == PlayerCarRig::kKeyItem) {
+  if (name == CarBoarding::kKeyItem) {
     if (GameManager* gm = GameManager::instance) {
       gm->currentAction = "KamarKosan-Action2";
       gm->SaveGameData();
@@ -202,7 +202,7 @@ void ObjectPickup::enterCar() {
   GameObject* car = enterableCar.get();
   if (!car) return;
   Log::info("I'm entering this car.");
-  if (auto* rig = car->getComponent<PlayerCarRig>())
+  if (auto* rig = car->getComponent<CarBoarding>())
     rig->ActivateCar();
   else
     report("'" + car->name() + "' has no PlayerCarRig");

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/car_boarding.hpp"
 #include "platform/component.hpp"
 #include "platform/object_ref.hpp"
 
@@ -15,7 +16,7 @@ namespace kb {
 /// camera and, with `startWithCar`, boards 2 s later. Missing pieces (the car, its
 /// components, the game state, the inventory store) are logged and only what needs them is
 /// skipped.
-class PlayerCarRig : public Component {
+class PlayerCarRig : public Component, public CarBoarding {
  public:
   static void describe(TypeBuilder<PlayerCarRig>& t);
   ObjectRef carCanvas;
@@ -27,11 +28,10 @@ class PlayerCarRig : public Component {
 
   static inline PlayerCarRig* instance = nullptr;
 
-  void ActivateCar();
+  void ActivateCar() override;
   void DisableCar();
   void OpenScene(const std::string& sn);
 
-  static constexpr const char* kKeyItem = "Angkot Key";
   static constexpr double kStartWithCarDelay = 2;
 
  protected:

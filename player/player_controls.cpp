@@ -3,7 +3,7 @@
 #include "items/object_pickup.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
-#include "platform/physics/walking_rig.hpp"
+#include "player/walking_rig.hpp"
 #include "player/car_controller.hpp"
 #include "player/player_car_rig.hpp"
 #include "story/game_language.hpp"

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // Game folders from the bottom up: a folder may include its own headers, platform/ and the
 // folders below it, never one above (docs/architecture.md).
-const std::vector<std::string> kGameFolders = {"core", "story", "player", "items", "enemies", "kit"};
+const std::vector<std::string> kGameFolders = {"core", "story", "items", "player", "enemies", "kit"};
 
 struct Include {
   std::string file;  // relative to the source root

@@ -4,7 +4,7 @@
 // the game clock and brings it back.
 #include "core/pause_menu.hpp"
 #include "items/object_pickup.hpp"
-#include "platform/physics/walking_rig.hpp"
+#include "player/walking_rig.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
