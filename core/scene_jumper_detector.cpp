@@ -3,6 +3,7 @@
 #include "core/game_manager.hpp"
 #include "platform/colliders.hpp"
 #include "platform/engine.hpp"
+#include "platform/resources.hpp"
 #include "platform/type_registry.hpp"
 
 namespace kb {

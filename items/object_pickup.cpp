@@ -8,6 +8,7 @@
 #include "platform/colliders.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/resources.hpp"
 #include "platform/type_registry.hpp"
 #include "story/game_language.hpp"
 

@@ -10,7 +10,7 @@
 #include "platform/files.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/character_controller.hpp"
-#include "platform/physics/walking_rig.hpp"
+#include "player/walking_rig.hpp"
 #include "platform/prefs.hpp"
 #include "platform/type_registry.hpp"
 #include "platform/ui/button.hpp"

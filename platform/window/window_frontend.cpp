@@ -1,3 +1,4 @@
+#include "platform/resources.hpp"
 #include "platform/window/window_frontend.hpp"
 
 #include <SDL2/SDL.h>

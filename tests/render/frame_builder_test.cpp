@@ -5,6 +5,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/resources.hpp"
 #include "platform/ui/camera.hpp"
 #include "tests/support/harness.hpp"
 
