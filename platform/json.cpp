@@ -1,6 +1,7 @@
 #include "platform/json.hpp"
 
 #include "platform/json_fast.hpp"
+#include "platform/utf8.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -62,9 +63,7 @@ std::optional<std::size_t> tooDeepAt(std::string_view text) {
 std::string jsonTextPrefix(const Json& value, std::size_t maxBytes) {
   std::string text = toJsonText(value);
   if (text.size() <= maxBytes) return text;
-  std::size_t keep = maxBytes;
-  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-  text.resize(keep);
+  text.resize(utf8::bytePrefix(text, maxBytes).size());
   return text + "...";
 }
 

@@ -1,4 +1,5 @@
 #include "platform/log.hpp"
+#include "platform/utf8.hpp"
 
 #include <cstdio>
 
@@ -18,12 +19,8 @@ Log::Clock& clockSlot() {
 }  // namespace
 
 std::string outsideText(std::string_view text, std::size_t maxBytes) {
-  std::size_t keep = text.size();
-  if (keep > maxBytes) {
-    keep = maxBytes;
-    // Never end inside a UTF-8 sequence: back off its continuation bytes.
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-  }
+  // Never end inside a UTF-8 sequence.
+  const std::size_t keep = utf8::bytePrefix(text, maxBytes).size();
   std::string out;
   out.reserve(keep + 16);
   static const char* const kHex = "0123456789abcdef";

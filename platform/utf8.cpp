@@ -3,6 +3,7 @@
 #include <utf8.h>
 
 #include <cstdint>
+#include <iterator>
 
 namespace kb::utf8 {
 namespace {
@@ -69,6 +70,23 @@ std::string_view withoutLastCharacter(std::string_view text) {
     return true;
   });
   return text.substr(0, last);
+}
+
+std::string_view bytePrefix(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = 0;
+  forEachCharacter(text, [&](std::size_t start, std::size_t bytes, std::size_t) {
+    if (start + bytes > maxBytes) return false;
+    end = start + bytes;
+    return true;
+  });
+  return text.substr(0, end);
+}
+
+std::u32string codePoints(std::string_view text) {
+  std::u32string out;
+  ::utf8::utf8to32(text.begin(), text.end(), std::back_inserter(out));
+  return out;
 }
 
 }  // namespace kb::utf8

@@ -26,4 +26,10 @@ std::string_view utf16Prefix(std::string_view text, std::size_t units);
 /// `text` without its last character; "" stays "".
 std::string_view withoutLastCharacter(std::string_view text);
 
+/// The longest prefix of `text` of at most `maxBytes` bytes that ends between characters.
+std::string_view bytePrefix(std::string_view text, std::size_t maxBytes);
+
+/// The code points of well-formed `text`, in order (see `valid`).
+std::u32string codePoints(std::string_view text);
+
 }  // namespace kb::utf8

@@ -3,6 +3,7 @@
 #include "platform/json.hpp"
 #include "platform/log.hpp"
 #include "platform/settings.hpp"
+#include "platform/utf8.hpp"
 
 namespace kb::leaderboard {
 
@@ -90,24 +91,10 @@ bool safeFlagId(std::string_view id) {
 
 std::string nicknameProblem(std::string_view answer) {
   if (answer.empty()) return "it is empty";
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < answer.size();) {
-    const auto c = static_cast<unsigned char>(answer[i]);
-    const std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > answer.size()) return "it is not valid UTF-8";
-    char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(answer[i + k]);
-      if ((cc & 0xC0) != 0x80) return "it is not valid UTF-8";
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return "it is not valid UTF-8";
+  if (!utf8::valid(answer)) return "it is not valid UTF-8";
+  for (const char32_t cp : utf8::codePoints(answer))
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return "it holds a control character";
-    units += cp >= 0x10000 ? 2 : 1;
-    i += len;
-  }
-  if (units > kMaxNicknameUnits)
+  if (utf8::utf16Length(answer) > kMaxNicknameUnits)
     return "it is longer than " + std::to_string(kMaxNicknameUnits) + " characters";
   return {};
 }
