@@ -47,6 +47,11 @@ TEST(Utf8Test, PrefixesAndBackspaceTakeWholeCharacters) {
   EXPECT_EQ(utf8::withoutLastCharacter("a" + kSmile), "a");
   EXPECT_EQ(utf8::withoutLastCharacter("a\xE2\x82"), "a\xE2") << "a cut-off sequence goes byte by byte";
   EXPECT_EQ(utf8::withoutLastCharacter(""), "");
+
+  EXPECT_EQ(utf8::bytePrefix("a" + kEAcute + "b", 2), "a") << "no cut inside a sequence";
+  EXPECT_EQ(utf8::bytePrefix("a" + kEAcute + "b", 3), "a" + kEAcute);
+  EXPECT_EQ(utf8::bytePrefix("abc", 5), "abc");
+  EXPECT_EQ(utf8::codePoints("a" + kSmile), (std::u32string{U'a', U'\U0001F600'}));
 }
 
 }  // namespace
