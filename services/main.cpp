@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "ad_rules.hpp"
+#include "admin_command.hpp"
 #include "postgres_storage.hpp"
 #include "service_server.hpp"
 #include "sqlite_storage.hpp"
@@ -82,7 +84,57 @@ int main(int argc, char** argv) {
                  "Most connections one client address may hold open")
       ->capture_default_str()
       ->check(CLI::Range(1, 65536));
+
+  // Admin: house ads and banners, on the same storage, never over the network. The
+  // storage options above are accepted after the admin words as well.
+  app.fallthrough();
+  AdminAction action;
+  action.tag = kb::services::ads::kDefaultTag;
+  auto* admin = app.add_subcommand("admin", "Manage house ads and banners (--db FILE | --postgres URL)");
+  admin->require_subcommand(1);
+  auto* housead = admin->add_subcommand("housead", "House ads: add, list, remove")->require_subcommand(1);
+  auto* houseadAdd = housead->add_subcommand("add", "Add a house ad; prints its id");
+  houseadAdd->add_option("--link", action.link, "Address opened on a click (http or https)")->required();
+  houseadAdd->add_option("--image", action.imageFile, "PNG or JPEG file, at most 1 MiB")->required();
+  houseadAdd->add_option("--tag", action.tag, "Feed tag")->capture_default_str();
+  auto* houseadList = housead->add_subcommand("list", "List house ads with their click counts");
+  std::string listTag;
+  houseadList->add_option("--tag", listTag, "Only this tag");
+  auto* houseadRemove = housead->add_subcommand("remove", "Remove a house ad");
+  houseadRemove->add_option("ID", action.target, "House-ad id")->required();
+  auto* banner = admin->add_subcommand("banner", "Banners: add, list, remove")->require_subcommand(1);
+  auto* bannerAdd = banner->add_subcommand("add", "Add a banner named after its file");
+  bannerAdd->add_option("FILE", action.imageFile, "PNG or JPEG file, at most 1 MiB")->required();
+  bannerAdd->add_option("--link", action.link, "Address a click redirects to (http or https)")->required();
+  auto* bannerList = banner->add_subcommand("list", "List banners with their click counts");
+  auto* bannerRemove = banner->add_subcommand("remove", "Remove a banner");
+  bannerRemove->add_option("NAME", action.target, "Banner file name")->required();
   CLI11_PARSE(app, argc, argv);
+
+  if (*admin) {
+    using Kind = AdminAction::Kind;
+    if (*houseadAdd) action.kind = Kind::AddHouseAd;
+    if (*houseadList) {
+      action.kind = Kind::ListHouseAds;
+      action.tag = listTag;
+    }
+    if (*houseadRemove) action.kind = Kind::RemoveHouseAd;
+    if (*bannerAdd) action.kind = Kind::AddBanner;
+    if (*bannerList) action.kind = Kind::ListBanners;
+    if (*bannerRemove) action.kind = Kind::RemoveBanner;
+    try {
+      std::unique_ptr<Storage> storage;
+      if (!postgresUrl.empty()) {
+        storage = std::make_unique<PostgresStorage>(postgresUrl, flag, 1);
+      } else {
+        storage = std::make_unique<SqliteStorage>(dbFile, flag);
+      }
+      return runAdmin(*storage, action, std::cout, std::cerr);
+    } catch (const StorageError& error) {
+      std::cerr << "kumbaring-services: " << error.what() << '\n';
+      return 1;
+    }
+  }
 
   // Clients that hang up mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);

@@ -34,6 +34,23 @@ CREATE TABLE IF NOT EXISTS presence (
     PRIMARY KEY (track_id, client)
 );
 CREATE INDEX IF NOT EXISTS presence_recent ON presence (track_id, last_seen_ms);
+CREATE TABLE IF NOT EXISTS house_ads (
+    id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    tag TEXT NOT NULL,
+    link TEXT NOT NULL,
+    image_type TEXT NOT NULL,
+    image BYTEA NOT NULL,
+    clicks BIGINT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS house_ads_feed ON house_ads (tag, id);
+CREATE TABLE IF NOT EXISTS banners (
+    seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE,
+    link TEXT NOT NULL,
+    image_type TEXT NOT NULL,
+    image BYTEA NOT NULL,
+    clicks BIGINT NOT NULL DEFAULT 0
+);
 )sql";
 
 // The own row joins the top rows in the same statement, hence the same
@@ -81,6 +98,28 @@ class Transaction {
   PostgresConnection& connection_;
   bool committed_ = false;
 };
+
+// Parameters travel as text, so image bytes go as bytea's hex form and come back in it.
+std::string toHex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out = "\\x";
+  out.reserve(2 + bytes.size() * 2);
+  for (const unsigned char c : bytes) {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 15]);
+  }
+  return out;
+}
+
+std::string fromHex(const std::string& hex) {
+  auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<char>(value(hex[i]) * 16 + value(hex[i + 1])));
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -171,6 +210,98 @@ std::int64_t PostgresStorage::countPresence(const std::string& trackId, std::int
       connection->exec("SELECT count(*) FROM presence WHERE track_id = $1 AND last_seen_ms >= $2",
                        {trackId, std::to_string(sinceMs)});
   return result.integer(0, 0);
+}
+
+std::int64_t PostgresStorage::addHouseAd(const std::string& tag, const std::string& link,
+                                         const StoredImage& image) {
+  auto connection = pool_.acquire();
+  const auto result = connection->exec(
+      "INSERT INTO house_ads (tag, link, image_type, image) VALUES ($1, $2, $3, $4::bytea) RETURNING id",
+      {tag, link, image.contentType, toHex(image.bytes)});
+  return result.integer(0, 0);
+}
+
+std::vector<HouseAdRow> PostgresStorage::listHouseAds(const std::string& tag) {
+  auto connection = pool_.acquire();
+  const auto result = connection->exec(
+      "SELECT id, tag, link, image_type, clicks FROM house_ads WHERE $1 = '' OR tag = $1 ORDER BY id",
+      {tag});
+  std::vector<HouseAdRow> rows;
+  for (int row = 0; row < result.rows(); ++row) {
+    rows.push_back(HouseAdRow{result.integer(row, 0), result.text(row, 1), result.text(row, 2),
+                              result.text(row, 3) == "image/jpeg" ? "jpg" : "png",
+                              result.integer(row, 4)});
+  }
+  return rows;
+}
+
+bool PostgresStorage::removeHouseAd(std::int64_t id) {
+  auto connection = pool_.acquire();
+  return connection->exec("DELETE FROM house_ads WHERE id = $1 RETURNING id", {std::to_string(id)})
+             .rows() == 1;
+}
+
+std::optional<StoredImage> PostgresStorage::houseAdImage(std::int64_t id) {
+  auto connection = pool_.acquire();
+  const auto result = connection->exec(
+      "SELECT image_type, encode(image, 'hex') FROM house_ads WHERE id = $1", {std::to_string(id)});
+  if (result.rows() != 1) {
+    return std::nullopt;
+  }
+  return StoredImage{result.text(0, 0), fromHex(result.text(0, 1))};
+}
+
+bool PostgresStorage::recordHouseAdClick(std::int64_t id) {
+  auto connection = pool_.acquire();
+  return connection
+             ->exec("UPDATE house_ads SET clicks = clicks + 1 WHERE id = $1 RETURNING id",
+                    {std::to_string(id)})
+             .rows() == 1;
+}
+
+bool PostgresStorage::addBanner(const std::string& name, const std::string& link,
+                                const StoredImage& image) {
+  auto connection = pool_.acquire();
+  return connection
+             ->exec("INSERT INTO banners (name, link, image_type, image) VALUES ($1, $2, $3, $4::bytea)"
+                    " ON CONFLICT (name) DO NOTHING RETURNING seq",
+                    {name, link, image.contentType, toHex(image.bytes)})
+             .rows() == 1;
+}
+
+std::vector<BannerRow> PostgresStorage::listBanners() {
+  auto connection = pool_.acquire();
+  const auto result = connection->exec("SELECT name, link, clicks FROM banners ORDER BY seq");
+  std::vector<BannerRow> rows;
+  for (int row = 0; row < result.rows(); ++row) {
+    rows.push_back(BannerRow{result.text(row, 0), result.text(row, 1), result.integer(row, 2)});
+  }
+  return rows;
+}
+
+bool PostgresStorage::removeBanner(const std::string& name) {
+  auto connection = pool_.acquire();
+  return connection->exec("DELETE FROM banners WHERE name = $1 RETURNING seq", {name}).rows() == 1;
+}
+
+std::optional<StoredImage> PostgresStorage::bannerImage(const std::string& name) {
+  auto connection = pool_.acquire();
+  const auto result =
+      connection->exec("SELECT image_type, encode(image, 'hex') FROM banners WHERE name = $1", {name});
+  if (result.rows() != 1) {
+    return std::nullopt;
+  }
+  return StoredImage{result.text(0, 0), fromHex(result.text(0, 1))};
+}
+
+std::optional<std::string> PostgresStorage::recordBannerClick(const std::string& name) {
+  auto connection = pool_.acquire();
+  const auto result = connection->exec(
+      "UPDATE banners SET clicks = clicks + 1 WHERE name = $1 RETURNING link", {name});
+  if (result.rows() != 1) {
+    return std::nullopt;
+  }
+  return result.text(0, 0);
 }
 
 }  // namespace kb::services

@@ -16,13 +16,21 @@ constexpr std::time_t kSocketTimeoutSeconds = 5;
 
 void send(httplib::Response& res, const Reply& reply) {
   res.status = reply.status;
-  res.set_content(reply.body, kTextType);
+  if (!reply.location.empty()) {
+    res.set_header("Location", reply.location);
+  }
+  if (!reply.contentType.empty()) {
+    res.set_header("X-Content-Type-Options", "nosniff");
+  }
+  res.set_content(reply.body, reply.contentType.empty() ? kTextType : reply.contentType.c_str());
 }
 
 }  // namespace
 
 ServiceServer::ServiceServer(Storage& storage, ServerOptions options)
-    : options_(std::move(options)), leaderboard_(storage), presence_(storage, options_.clock) {
+    : options_(std::move(options)), leaderboard_(storage), presence_(storage, options_.clock),
+      houseAds_(storage),
+      banners_(storage) {
   const std::size_t minThreads = std::max(8u, std::thread::hardware_concurrency());
   const std::size_t maxThreads = std::max(options_.maxThreads, minThreads);
   server_.new_task_queue = [minThreads, maxThreads] {
@@ -53,6 +61,18 @@ void ServiceServer::routes() {
   });
   server_.Get("/admin/online", [this](const httplib::Request& req, httplib::Response& res) {
     send(res, presence_.countOnline(req.get_param_value("property")));
+  });
+  server_.Post("/housead/index.php", [this](const httplib::Request& req, httplib::Response& res) {
+    send(res, houseAds_.handle(req.body, req.get_header_value("Host")));
+  });
+  server_.Get(R"(/housead/images/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    send(res, houseAds_.image(req.matches[1]));
+  });
+  server_.Get("/banners/index.php", [this](const httplib::Request& req, httplib::Response& res) {
+    send(res, req.has_param("clickad") ? banners_.click(req.get_param_value("clickad")) : banners_.list());
+  });
+  server_.Get(R"(/banners/uploads/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    send(res, banners_.image(req.matches[1]));
   });
   server_.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("pong", kTextType);

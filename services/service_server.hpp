@@ -6,6 +6,8 @@
 #include <string>
 
 #include "guarded_server.hpp"
+#include "banner_service.hpp"
+#include "house_ad_service.hpp"
 #include "leaderboard_service.hpp"
 #include "presence_service.hpp"
 #include "storage.hpp"
@@ -34,6 +36,10 @@ struct ServerOptions {
 ///   POST /anonleader/v2.php        the leaderboard
 ///   GET  /index.php?property=ID    the presence heartbeat
 ///   GET  /admin/online?property=ID clients seen for ID in the last five minutes
+///   POST /housead/index.php        the house-ad feed and click reports
+///   GET  /housead/images/ID.EXT    house-ad images
+///   GET  /banners/index.php        the banner list, or ?clickad=NAME a click (redirect)
+///   GET  /banners/uploads/NAME     banner images
 ///   GET  /ping                     "pong", a baseline for load tests
 class ServiceServer {
  public:
@@ -67,6 +73,8 @@ class ServiceServer {
   ServerOptions options_;
   LeaderboardService leaderboard_;
   PresenceService presence_;
+  HouseAdService houseAds_;
+  BannerService banners_;
   HttpServer server_;
 };
 

@@ -59,6 +59,22 @@ void SqliteStatement::run() {
   }
 }
 
+SqliteStatement& SqliteStatement::bindBlob(int index, std::string_view bytes) {
+  if (sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) !=
+      SQLITE_OK) {
+    fail(db_, "bind");
+  }
+  return *this;
+}
+
+std::string SqliteStatement::blob(int index) const {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+  if (data == nullptr) {
+    return {};
+  }
+  return std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+}
+
 std::string SqliteStatement::text(int index) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
   if (data == nullptr) {

@@ -25,6 +25,8 @@ class SqliteStatement {
   SqliteStatement& bind(int index, std::string_view value);
   /// Binds an integer to the 1-based parameter `index`.
   SqliteStatement& bind(int index, std::int64_t value);
+  /// Binds bytes as a BLOB to the 1-based parameter `index`.
+  SqliteStatement& bindBlob(int index, std::string_view bytes);
   /// Binds SQL NULL to the 1-based parameter `index`.
   SqliteStatement& bindNull(int index);
 
@@ -35,6 +37,8 @@ class SqliteStatement {
 
   /// Text of column `index` of the current row ("" for NULL).
   std::string text(int index) const;
+  /// Bytes of BLOB column `index` of the current row.
+  std::string blob(int index) const;
   /// Integer value of column `index` of the current row.
   std::int64_t integer(int index) const;
   /// True when column `index` of the current row is NULL.

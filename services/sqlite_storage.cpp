@@ -29,6 +29,23 @@ CREATE TABLE IF NOT EXISTS presence (
     PRIMARY KEY (track_id, client)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS presence_recent ON presence (track_id, last_seen_ms);
+CREATE TABLE IF NOT EXISTS house_ads (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    tag TEXT NOT NULL,
+    link TEXT NOT NULL,
+    image_type TEXT NOT NULL,
+    image BLOB NOT NULL,
+    clicks INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS house_ads_feed ON house_ads (tag, id);
+CREATE TABLE IF NOT EXISTS banners (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL UNIQUE,
+    link TEXT NOT NULL,
+    image_type TEXT NOT NULL,
+    image BLOB NOT NULL,
+    clicks INTEGER NOT NULL DEFAULT 0
+);
 )sql";
 
 PlayerRow readRow(const SqliteStatement& st) {
@@ -54,6 +71,8 @@ class SqliteStorage::Reader {
   SqliteStorage& owner_;
   std::unique_ptr<SqliteConnection> connection_;
 };
+
+
 
 SqliteStorage::SqliteStorage(const std::string& path, std::string flag)
     : path_(path), flag_(std::move(flag)) {
@@ -213,6 +232,122 @@ std::int64_t SqliteStorage::countPresence(const std::string& trackId, std::int64
   count.bind(1, trackId).bind(2, sinceMs);
   count.step();
   return count.integer(0);
+}
+
+std::int64_t SqliteStorage::addHouseAd(const std::string& tag, const std::string& link,
+                                       const StoredImage& image) {
+  std::int64_t id = 0;
+  writer_->run([&](SqliteConnection& db) {
+    auto& insert = db.prepare(
+        "INSERT INTO house_ads (tag, link, image_type, image) VALUES (?1, ?2, ?3, ?4) RETURNING id");
+    insert.bind(1, tag).bind(2, link).bind(3, image.contentType).bindBlob(4, image.bytes);
+    insert.step();
+    id = insert.integer(0);
+  });
+  return id;
+}
+
+std::vector<HouseAdRow> SqliteStorage::listHouseAds(const std::string& tag) {
+  Reader reader(*this);
+  auto& list = (*reader).prepare(
+      "SELECT id, tag, link, image_type, clicks FROM house_ads WHERE ?1 = '' OR tag = ?1 ORDER BY id");
+  list.bind(1, tag);
+  std::vector<HouseAdRow> rows;
+  while (list.step()) {
+    rows.push_back(HouseAdRow{list.integer(0), list.text(1), list.text(2),
+                              list.text(3) == "image/jpeg" ? "jpg" : "png", list.integer(4)});
+  }
+  return rows;
+}
+
+bool SqliteStorage::removeHouseAd(std::int64_t id) {
+  bool removed = false;
+  writer_->run([&](SqliteConnection& db) {
+    auto& remove = db.prepare("DELETE FROM house_ads WHERE id = ?1 RETURNING id");
+    remove.bind(1, id);
+    removed = remove.step();
+    db.finishStatements();
+  });
+  return removed;
+}
+
+std::optional<StoredImage> SqliteStorage::houseAdImage(std::int64_t id) {
+  Reader reader(*this);
+  auto& image = (*reader).prepare("SELECT image_type, image FROM house_ads WHERE id = ?1");
+  image.bind(1, id);
+  if (!image.step()) {
+    return std::nullopt;
+  }
+  return StoredImage{image.text(0), image.blob(1)};
+}
+
+bool SqliteStorage::recordHouseAdClick(std::int64_t id) {
+  bool found = false;
+  writer_->run([&](SqliteConnection& db) {
+    auto& click = db.prepare("UPDATE house_ads SET clicks = clicks + 1 WHERE id = ?1 RETURNING id");
+    click.bind(1, id);
+    found = click.step();
+    db.finishStatements();
+  });
+  return found;
+}
+
+bool SqliteStorage::addBanner(const std::string& name, const std::string& link,
+                              const StoredImage& image) {
+  bool added = false;
+  writer_->run([&](SqliteConnection& db) {
+    auto& insert = db.prepare(
+        "INSERT INTO banners (name, link, image_type, image) VALUES (?1, ?2, ?3, ?4)"
+        " ON CONFLICT (name) DO NOTHING RETURNING seq");
+    insert.bind(1, name).bind(2, link).bind(3, image.contentType).bindBlob(4, image.bytes);
+    added = insert.step();
+    db.finishStatements();
+  });
+  return added;
+}
+
+std::vector<BannerRow> SqliteStorage::listBanners() {
+  Reader reader(*this);
+  auto& list = (*reader).prepare("SELECT name, link, clicks FROM banners ORDER BY seq");
+  std::vector<BannerRow> rows;
+  while (list.step()) {
+    rows.push_back(BannerRow{list.text(0), list.text(1), list.integer(2)});
+  }
+  return rows;
+}
+
+bool SqliteStorage::removeBanner(const std::string& name) {
+  bool removed = false;
+  writer_->run([&](SqliteConnection& db) {
+    auto& remove = db.prepare("DELETE FROM banners WHERE name = ?1 RETURNING seq");
+    remove.bind(1, name);
+    removed = remove.step();
+    db.finishStatements();
+  });
+  return removed;
+}
+
+std::optional<StoredImage> SqliteStorage::bannerImage(const std::string& name) {
+  Reader reader(*this);
+  auto& image = (*reader).prepare("SELECT image_type, image FROM banners WHERE name = ?1");
+  image.bind(1, name);
+  if (!image.step()) {
+    return std::nullopt;
+  }
+  return StoredImage{image.text(0), image.blob(1)};
+}
+
+std::optional<std::string> SqliteStorage::recordBannerClick(const std::string& name) {
+  std::optional<std::string> link;
+  writer_->run([&](SqliteConnection& db) {
+    auto& click = db.prepare("UPDATE banners SET clicks = clicks + 1 WHERE name = ?1 RETURNING link");
+    click.bind(1, name);
+    if (click.step()) {
+      link = click.text(0);
+    }
+    db.finishStatements();
+  });
+  return link;
 }
 
 }  // namespace kb::services

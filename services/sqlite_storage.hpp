@@ -29,6 +29,18 @@ class SqliteStorage : public Storage {
                       std::int64_t nowMs) override;
   std::int64_t countPresence(const std::string& trackId, std::int64_t sinceMs) override;
 
+  std::int64_t addHouseAd(const std::string& tag, const std::string& link,
+                          const StoredImage& image) override;
+  std::vector<HouseAdRow> listHouseAds(const std::string& tag) override;
+  bool removeHouseAd(std::int64_t id) override;
+  std::optional<StoredImage> houseAdImage(std::int64_t id) override;
+  bool recordHouseAdClick(std::int64_t id) override;
+  bool addBanner(const std::string& name, const std::string& link, const StoredImage& image) override;
+  std::vector<BannerRow> listBanners() override;
+  bool removeBanner(const std::string& name) override;
+  std::optional<StoredImage> bannerImage(const std::string& name) override;
+  std::optional<std::string> recordBannerClick(const std::string& name) override;
+
  private:
   class Reader;
 

@@ -34,7 +34,31 @@ struct PlayerRow {
   std::string playerId;
 };
 
-/// Where the leaderboard and presence data live. Every call is safe from any
+/// A picture kept with a house ad or a banner.
+struct StoredImage {
+  /// "image/png" or "image/jpeg".
+  std::string contentType;
+  std::string bytes;
+};
+
+/// One house ad as the admin lists it.
+struct HouseAdRow {
+  std::int64_t id = 0;
+  std::string tag;
+  std::string link;
+  /// "png" or "jpg", the extension of its image address.
+  std::string imageExtension;
+  std::int64_t clicks = 0;
+};
+
+/// One banner as the admin lists it.
+struct BannerRow {
+  std::string name;
+  std::string link;
+  std::int64_t clicks = 0;
+};
+
+/// Where the leaderboard, presence, house-ad and banner data live. Every call is safe from any
 /// number of threads at once, and a call that returns has its writes durable.
 /// Failures are thrown as StorageError.
 class Storage {
@@ -64,6 +88,29 @@ class Storage {
 
   /// How many distinct clients sent a heartbeat for `trackId` at or after `sinceMs`.
   virtual std::int64_t countPresence(const std::string& trackId, std::int64_t sinceMs) = 0;
+
+  /// Stores a house ad shown to games asking for `tag`; returns its id (ids grow, so the
+  /// feed of a tag is in the order the ads were added).
+  virtual std::int64_t addHouseAd(const std::string& tag, const std::string& link,
+                                  const StoredImage& image) = 0;
+  /// The house ads of `tag` in feed order; every house ad when `tag` is empty.
+  virtual std::vector<HouseAdRow> listHouseAds(const std::string& tag) = 0;
+  /// Removes a house ad; false when there is none with that id.
+  virtual bool removeHouseAd(std::int64_t id) = 0;
+  virtual std::optional<StoredImage> houseAdImage(std::int64_t id) = 0;
+  /// Counts a click; false when there is no house ad with that id.
+  virtual bool recordHouseAdClick(std::int64_t id) = 0;
+
+  /// Stores a banner; false (nothing changed) when one of that name exists.
+  virtual bool addBanner(const std::string& name, const std::string& link,
+                         const StoredImage& image) = 0;
+  /// Every banner, in the order added.
+  virtual std::vector<BannerRow> listBanners() = 0;
+  /// Removes a banner; false when there is none of that name.
+  virtual bool removeBanner(const std::string& name) = 0;
+  virtual std::optional<StoredImage> bannerImage(const std::string& name) = 0;
+  /// Counts a click and returns the banner's link; nullopt when there is no such banner.
+  virtual std::optional<std::string> recordBannerClick(const std::string& name) = 0;
 };
 
 }  // namespace kb::services
