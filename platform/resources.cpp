@@ -104,4 +104,17 @@ Json Resources::jsonFile(const std::string& relative) const {
   return std::move(*parsed);
 }
 
+void Resources::setRuntimeImage(const std::string& name, ImageData image) {
+  auto& slot = runtimeImages_[name];
+  if (!slot) slot = std::make_unique<ImageData>();
+  const std::uint64_t version = slot->version + 1;
+  *slot = std::move(image);
+  slot->version = version;
+}
+
+const ImageData* Resources::runtimeImage(const std::string& name) const {
+  auto it = runtimeImages_.find(name);
+  return it == runtimeImages_.end() ? nullptr : it->second.get();
+}
+
 }  // namespace kb

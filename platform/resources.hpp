@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/image_data.hpp"
 #include "platform/scene_data.hpp"
 
 namespace kb {
@@ -39,6 +40,13 @@ class Resources {
 
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
+  /// Keeps a picture made at run time (a downloaded sprite) under `name`, replacing the one
+  /// held there before; the renderers find it by that name before any file.
+  void setRuntimeImage(const std::string& name, ImageData image);
+  /// The picture kept under `name`, null when none. Its address stays the same while the
+  /// engine lives; its `version` grows with every replacement.
+  const ImageData* runtimeImage(const std::string& name) const;
+
  private:
   bool checkTemplate(std::string_view name);
   const ObjectSpec* entryTemplate(std::string_view name);
@@ -46,7 +54,8 @@ class Resources {
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, SceneSpec, std::less<>> scenes_;
   std::map<std::string, std::unique_ptr<ObjectSpec>, std::less<>> templates_;
-  std::set<std::string, std::less<>> loading_;  // templates being parsed (guards cycles)
+  std::set<std::string, std::less<>> loading_;
+  std::map<std::string, std::unique_ptr<ImageData>, std::less<>> runtimeImages_;  // templates being parsed (guards cycles)
 };
 
 }  // namespace kb

@@ -14,14 +14,18 @@ GlTextures::GlTextures() {
 
 GlTextures::~GlTextures() {
   glDeleteTextures(1, &white_);
-  for (auto& [image, id] : textures_) glDeleteTextures(1, &id);
+  for (auto& [image, entry] : textures_) glDeleteTextures(1, &entry.id);
 }
 
 GLuint GlTextures::get(const ImageData* image) {
   if (!image || image->width <= 0 || image->height <= 0) return white_;
-  if (auto it = textures_.find(image); it != textures_.end()) return it->second;
+  auto it = textures_.find(image);
+  if (it != textures_.end() && it->second.version == image->version) return it->second.id;
   GLuint id = 0;
-  glGenTextures(1, &id);
+  if (it != textures_.end())
+    id = it->second.id;
+  else
+    glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
@@ -30,7 +34,7 @@ GLuint GlTextures::get(const ImageData* image) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  textures_.emplace(image, id);
+  textures_[image] = Entry{id, image->version};
   return id;
 }
 

@@ -7,7 +7,8 @@
 namespace kb {
 
 /// GL textures of decoded images, uploaded on first use (mipmapped, repeating), plus a
-/// 1x1 white texture for surfaces without one. The images must outlive the cache.
+/// 1x1 white texture for surfaces without one. The images must outlive the cache; a picture
+/// replaced in place (a newer `version`) is uploaded again into the same texture.
 class GlTextures {
  public:
   GlTextures();
@@ -21,7 +22,11 @@ class GlTextures {
 
  private:
   GLuint white_ = 0;
-  std::unordered_map<const ImageData*, GLuint> textures_;
+  struct Entry {
+    GLuint id = 0;
+    std::uint64_t version = 0;
+  };
+  std::unordered_map<const ImageData*, Entry> textures_;
 };
 
 }  // namespace kb

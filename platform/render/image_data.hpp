@@ -12,6 +12,9 @@ struct ImageData {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
+  /// Counts replacements of a picture kept at one place (downloaded sprites), so that a
+  /// texture made from an earlier picture is uploaded again.
+  std::uint64_t version = 0;
 
   /// Decodes a PNG or JPEG file; null (with `error` set) when it cannot be read.
   static std::optional<ImageData> load(const std::filesystem::path& file, std::string* error = nullptr);

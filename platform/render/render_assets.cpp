@@ -32,6 +32,7 @@ const Model* RenderAssets::model(const std::string& name) {
 
 const ImageData* RenderAssets::image(const std::string& name) {
   if (name.empty()) return nullptr;
+  if (const ImageData* runtime = resources_.runtimeImage(name)) return runtime;
   if (auto it = images_.find(name); it != images_.end()) return it->second.get();
   std::unique_ptr<ImageData> image;
   auto file = resources_.asset(name, ".png");

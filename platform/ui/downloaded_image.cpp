@@ -1,0 +1,48 @@
+#include "platform/ui/downloaded_image.hpp"
+
+#include <stb/stb_image.h>
+
+#include <cstring>
+
+#include "platform/engine.hpp"
+#include "platform/ui/image.hpp"
+
+namespace kb {
+
+std::optional<ImageData> decodeBoundedImage(std::string_view bytes, const ImageLimits& limits, std::string* error) {
+  auto fail = [error](std::string why) -> std::optional<ImageData> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (bytes.empty()) return fail("empty image");
+  if (bytes.size() > limits.maxBytes)
+    return fail("image of " + std::to_string(bytes.size()) + " bytes, more than " + std::to_string(limits.maxBytes));
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels))
+    return fail(std::string("not an image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown format"));
+  if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight)
+    return fail("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+                std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight));
+  unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  if (!pixels) return fail(std::string("unreadable image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+  ImageData image;
+  image.width = w;
+  image.height = h;
+  image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  // Rows come top first; ImageData keeps them bottom first.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * row, pixels + static_cast<std::size_t>(y) * row,
+                row);
+  stbi_image_free(pixels);
+  return image;
+}
+
+void showDownloadedImage(Engine& engine, Image& target, const std::string& slot, ImageData image) {
+  engine.resources().setRuntimeImage(slot, std::move(image));
+  target.sprite = slot;
+}
+
+}  // namespace kb
