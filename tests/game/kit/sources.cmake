@@ -2,6 +2,7 @@ target_sources(game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/alert_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prefs_coder_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/coins_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/coin_collectibles_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/leaderboard_protocol_test.cpp
 )
 
