@@ -17,6 +17,9 @@
 namespace kb {
 namespace {
 
+// The scene name the engine gives objects kept across scene loads.
+constexpr std::string_view kSurvivingScene = "DontDestroyOnLoad";
+
 bool inside(const RectTransform::Rect& r, const glm::vec2& p) {
   return p.x >= r.min.x && p.y >= r.min.y && p.x < r.min.x + r.size.x && p.y < r.min.y + r.size.y;
 }
@@ -49,7 +52,12 @@ void UiLayout::build(Engine& engine, const TextMeasure& measure) {
   measure_ = &measure;
   const RectTransform::Rect whole{{0, 0}, screen_};
   scale_ = CanvasScaler::factor(screen_, CanvasScaler::kDefaultReference, CanvasScaler::kDefaultMatch);
-  for (GameObject* root : engine.roots()) walk(*root, -1, whole, whole, scale_, whole);
+  // Objects that survive scene loads (the house-ad panel, the banner) form an overlay
+  // drawn over the scene's own UI, as their creation order would put them under it.
+  for (GameObject* root : engine.roots())
+    if (root->sceneName() != kSurvivingScene) walk(*root, -1, whole, whole, scale_, whole);
+  for (GameObject* root : engine.roots())
+    if (root->sceneName() == kSurvivingScene) walk(*root, -1, whole, whole, scale_, whole);
   measure_ = nullptr;
 }
 
