@@ -30,11 +30,17 @@ TEST(MenusScriptTest, ClickingThroughTheMainMenu) {
     for (const auto& [key, value] : initial.items())
       value.is_number_integer() ? p.setInt(key, value.get<int>()) : p.setString(key, value.get<std::string>());
   }
+  // The menu's house ads and banners ask a service that is not there (nothing listens on
+  // port 9): the feed's connection error is the only problem the run may log.
+  std::ofstream(dir.file("settings.json"))
+      << R"({"houseAdsUrl": "http://127.0.0.1:9/housead/index.php", "bannerBaseUrl": "http://127.0.0.1:9/banners/"})";
   HarnessOptions o;
   o.prefsPath = dir.file("prefs.db");
+  o.settingsPath = dir.file("settings.json");
   o.displayWidth = 1080;
   o.displayHeight = 2340;
   SceneHarness h(o);
+  h.allowProblems();
   h.script(readJson(testData("menus/click_through.json")));
   ASSERT_TRUE(h.load("Boot"));
   auto label = [&](const std::string& path) { return h.object(path)->getComponent<Text>()->text; };
@@ -53,13 +59,21 @@ TEST(MenusScriptTest, ClickingThroughTheMainMenu) {
   h.runUntil(11);
 
   EXPECT_EQ(h.engine().activeSceneName(), "IntroScene");
-  // The menu's own lines, then the first scene's entry (its subtitles and walkers log too).
-  const std::vector<std::string> expected = {"0.000 info Current language: en", "6.500 info Slider value = 20",
+  // The menu's own lines, then the first scene's entry (its subtitles and walkers log too);
+  // the offline house-ad feed's connection error is the only problem allowed.
+  for (const LogLine& line : h.log().lines()) {
+    if (line.level == LogLevel::Error && line.text.find("127.0.0.1 port 9") != std::string::npos) continue;
+    EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    EXPECT_NE(line.level, LogLevel::Warning) << line.text;
+  }
+  const std::vector<std::string> expected = {"0.000 info Current language: en", "4.017 info No Net",
+                                             "6.500 info Slider value = 20",
                                              "7.500 info Slider Value: 0.53",   "7.500 info CamSens Value: 52",
                                              "10.517 info Player is placed!"};
   std::vector<std::string> seen;
   for (const std::string& line : h.log().formatted())
-    if (line.find("Second to spawn") == std::string::npos && line.find("Closest point") == std::string::npos)
+    if (line.find("Second to spawn") == std::string::npos && line.find("Closest point") == std::string::npos &&
+        line.find("127.0.0.1 port 9") == std::string::npos)
       seen.push_back(line);
   EXPECT_EQ(seen, expected);
   const std::map<std::string, PrefValue> prefs = {
