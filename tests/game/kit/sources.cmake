@@ -14,10 +14,12 @@ add_executable(kit_tests
   ${CMAKE_CURRENT_LIST_DIR}/leaderboard_panel_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/nickname_input_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/online_end_to_end_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/house_ads_test.cpp
 )
 kb_link_game(kit_tests)
 target_link_libraries(kit_tests PRIVATE kb_test_support GTest::gtest_main PkgConfig::HTTPLIB Threads::Threads)
-target_compile_definitions(kit_tests PRIVATE KIT_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
+target_compile_definitions(kit_tests PRIVATE KIT_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data"
+                                             HOUSEADS_ART="${CMAKE_SOURCE_DIR}/data/houseads")
 gtest_discover_tests(kit_tests DISCOVERY_TIMEOUT 60)
 
 # The real services program, started by the end-to-end tests (defined by services/,
