@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Load test of kumbaring-services on 127.0.0.1 with wrk, SQLite then
-# PostgreSQL: score updates, player lists, and GET /ping as the ceiling.
+# PostgreSQL: score updates, player lists, the house-ad feed, the banner list
+# and a banner image, and GET /ping as the ceiling.
 # Every run is bounded in time and stops by itself.
 #
 #   bench/services_bench.sh [path/to/kumbaring-services]
@@ -92,11 +93,26 @@ for backend in $backends; do
     *) echo "unknown backend $backend" >&2; exit 1 ;;
     esac
     url="http://127.0.0.1:$port"
+    # Three house ads and three banners, as ./kumbaring play seeds them.
+    case "$backend" in
+    postgres) store=(--postgres "$(cat "$work/pg_url.txt")") ;;
+    sqlite-shm) store=(--db "$shm/bench.db") ;;
+    *) store=(--db "$work/bench.db") ;;
+    esac
+    for game in angkot pocong kos; do
+        "$bin" admin housead add --link "https://moxtel.example/$game" \
+            --image "$root/data/houseads/housead-$game.png" "${store[@]}" >/dev/null
+        "$bin" admin banner add "$root/data/houseads/banner-$game.png" \
+            --link "https://moxtel.example/$game" "${store[@]}" >/dev/null 2>&1 || true
+    done
     # Seed the ranking: registrations for one second.
     wrk -t2 -c8 -d1s -s "$here/services_register.lua" "$url" >/dev/null
     measure "$backend" "GET /ping" "$url/ping"
     measure "$backend" "score update" -s "$here/services_score_update.lua" "$url"
     measure "$backend" "load players" -s "$here/services_load_players.lua" "$url"
+    measure "$backend" "house-ad feed" -s "$here/services_housead_feed.lua" "$url/housead/index.php"
+    measure "$backend" "banner list" "$url/banners/index.php"
+    measure "$backend" "banner image" "$url/banners/uploads/banner-kos.png"
     stop_server
     if [[ "$backend" == sqlite-shm ]]; then
         rm -rf "$shm"

@@ -13,6 +13,7 @@ target_sources(kumbaring-bench PRIVATE
 )
 target_sources(kumbaring-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ui_bench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/houseads_bench.cpp
 )
 target_sources(kumbaring-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/static_colliders_bench.cpp

@@ -25,6 +25,9 @@ std::optional<ImageData> decodeBoundedImage(std::string_view bytes, const ImageL
   if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight)
     return fail("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
                 std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight));
+  if (static_cast<long long>(w) * h > limits.maxPixels)
+    return fail("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+                std::to_string(limits.maxPixels) + " pixels in all");
   unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
   if (!pixels) return fail(std::string("unreadable image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
   ImageData image;

@@ -12,11 +12,14 @@ class Engine;
 class Image;
 
 /// Bounds on an image that comes from a server, checked before it is decoded: the bytes
-/// of the file and the width and height it declares.
+/// of the file and the width, height and pixel count it declares. Decoding runs on the
+/// main thread in the frame the download completes, at about 7 ns a pixel, so the pixel
+/// bound keeps that frame's extra cost near 5 ms (docs/performance.md).
 struct ImageLimits {
   std::size_t maxBytes = 1024 * 1024;
   int maxWidth = 2048;
   int maxHeight = 2048;
+  long long maxPixels = 512 * 1024;
 };
 
 /// Decodes a PNG or JPEG held in memory when it stays within `limits`; null with `error`

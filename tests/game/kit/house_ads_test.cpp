@@ -279,6 +279,8 @@ TEST(DecodeBoundedImageTest, ChecksBytesAndDeclaredSizeFirst) {
       {real, {real.size() - 1, 2048, 2048}, "bytes, more than"},
       {real, {1 << 20, 467, 2048}, "468x60 pixels, more than 467x2048"},
       {real, {1 << 20, 2048, 59}, "more than 2048x59"},
+      {real, {1 << 20, 2048, 2048, 468 * 60 - 1}, "more than 28079 pixels in all"},
+      {pngHeader(1024, 1024), {}, "1024x1024 pixels, more than 524288 pixels in all"},
       {pngHeader(3000, 3000), {}, "3000x3000 pixels"},
       {"", {}, "empty image"},
       {"hello, not an image", {}, "not an image"},
