@@ -16,6 +16,9 @@
 #include "kit/houseads/custom_banner_ads.hpp"
 #include "kit/houseads/moxtel_ad_click.hpp"
 #include "kit/houseads/moxtel_ads_manager.hpp"
+#include "kit/houseads/moxtel_alert.hpp"
+#include "kit/houseads/moxtel_in_game_ad_display.hpp"
+#include "story/game_language.hpp"
 #include "platform/ui/downloaded_image.hpp"
 #include "tests/game/kit/kit_servers.hpp"
 #include "tests/support/harness.hpp"
@@ -145,6 +148,28 @@ TEST_F(HouseAdsServicesTest, AShorterFeedWrapsTheIndexSoAdsStillShow) {
   ASSERT_EQ(run.manager().moxtelAdsData.size(), 1u);
   EXPECT_EQ(run.showNext(), ids[2]);
   EXPECT_EQ(run.showNext(), ids[2]);
+}
+
+TEST(HouseAdsOfflineTest, TheInGameDisplaysLoveOfAdsAnswersInTheChosenLanguage) {
+  AdsRun run("http://127.0.0.1:" + std::to_string(closedPort()) + "/housead/index.php", "");
+  run->allowProblems();
+  run->runUntil(0.2);
+  run.manager().OpenInGameAdDisplay();
+  run->runFrames(1);
+  auto* display = run->object("InGameAdDisplay")->getComponent<MoxtelInGameAdDisplay>();
+  EXPECT_EQ(display->adimage->sprite, "") << "no fixed house ad is set: the display stays blank";
+  const struct {
+    const char* language;
+    const char* start;
+  } cases[] = {{"en", "Wow, you love ads."}, {"id", "Wah, ternyata kamu suka iklan."}, {"jv", "Wah, ternyata"}};
+  for (const auto& c : cases) {
+    GameLanguage::gl->Setlanguage(c.language);
+    display->IloveAds();
+    EXPECT_EQ(MoxtelAlert::me->alerttitle, "You love ads?");
+    EXPECT_EQ(MoxtelAlert::me->alertcontent.rfind(c.start, 0), 0u) << c.language << ": " << MoxtelAlert::me->alertcontent;
+  }
+  display->CloseAd();
+  EXPECT_FALSE(display->gameObject().activeSelf());
 }
 
 TEST(HouseAdsOfflineTest, NothingShowsUntilAFeedArrives) {
