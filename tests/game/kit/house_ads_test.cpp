@@ -373,12 +373,12 @@ TEST_F(BannersTest, AFailedImageEndsTheRotationAndANewInstanceReplacesTheOld) {
   EXPECT_EQ(downloads(*run.h), (std::vector<std::string>{"a.png", "b.png"}));
   EXPECT_TRUE(run->log().contains("HTTP/1.1 404"));
 
-  GameObject* first = run->object(CustomBannerAds::kInstanceName);
+  const ObjectRef first = run->object(CustomBannerAds::kInstanceName)->ref();
   run->engine().loadScene("Banners2");
   run->runUntil(40.5);
-  EXPECT_TRUE(first->destroyRequested() || run->object("BannerBanners") == nullptr);
+  EXPECT_FALSE(first.alive()) << "the new instance destroyed the old one";
   auto* second = run->object(CustomBannerAds::kInstanceName)->getComponent<CustomBannerAds>();
-  EXPECT_NE(&second->gameObject(), first);
+  EXPECT_EQ(second->gameObject().sceneName(), "DontDestroyOnLoad");
   EXPECT_EQ(second->allAds, (std::vector<std::string>{"a.png", "c.png", ""}));
 }
 
