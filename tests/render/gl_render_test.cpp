@@ -7,6 +7,8 @@
 #include "platform/audio/sdl_audio_output.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/resources.hpp"
+#include "platform/ui/downloaded_image.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/window/sdl_window.hpp"
 #include "platform/window/window_frontend.hpp"
@@ -107,6 +109,44 @@ TEST(GlRenderer, TextsMeasureTheirGlyphsNotTheirWrapWidth) {
   EXPECT_LE(story.textBounds.size.x, 960);
   EXPECT_GT(story.textBounds.size.x, 700);
   EXPECT_GT(story.textBounds.size.y, 3 * version.textBounds.size.y) << "wrapped into lines";
+}
+
+// A downloaded sprite replaced under the same name (a banner's next picture) is uploaded
+// again: the texture made from the first picture is not drawn any more.
+TEST(GlRenderer, ARuntimeSpriteReplacedInPlaceIsDrawnAnew) {
+  std::string error;
+  WindowOptions wo;
+  wo.size = {160, 90};
+  wo.offscreen = true;
+  auto window = SdlWindow::open(wo, &error);
+  ASSERT_TRUE(window) << error;
+  test::HarnessOptions ho;
+  ho.displayWidth = 160;
+  ho.displayHeight = 90;
+  test::SceneHarness h(ho);
+  ASSERT_TRUE(h.load("RenderTest"));
+  h.runFrames(1);
+  Image* panel = h.engine().addComponent<Image>(*h.engine().createObject("Banner"));
+  auto renderer = createGlRenderer(h.engine().resources());
+  ASSERT_TRUE(renderer);
+  auto centre = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    ImageData picture;
+    picture.width = picture.height = 2;
+    picture.rgba.resize(16, 255);
+    for (std::size_t i = 0; i < 16; i += 4) {
+      picture.rgba[i] = r;
+      picture.rgba[i + 1] = g;
+      picture.rgba[i + 2] = b;
+    }
+    showDownloadedImage(h.engine(), *panel, "runtime:banner", std::move(picture));
+    UiLayout ui;
+    renderer->render(h.engine(), ui, {}, window->drawableSize());
+    ImageData shot = renderer->capture();
+    const std::size_t at = (static_cast<std::size_t>(shot.height / 2) * shot.width + shot.width / 2) * 4;
+    return std::vector<int>{shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]};
+  };
+  EXPECT_EQ(centre(255, 0, 0), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(centre(0, 0, 255), (std::vector<int>{0, 0, 255}));
 }
 
 TEST(Runner, ScreenshotOptionWritesThePictureOfThatMoment) {
