@@ -1,7 +1,6 @@
 #include "kit/houseads/show_moxtel_ad.hpp"
 
 #include "kit/houseads/moxtel_ads_manager.hpp"
-#include "platform/log.hpp"
 
 namespace kb {
 
@@ -9,11 +8,9 @@ KB_COMPONENT(ShowMoxtelAd);
 
 void ShowMoxtelAd::describe(TypeBuilder<ShowMoxtelAd>& t) { t.method("Showit", &ShowMoxtelAd::Showit); }
 
+// A scene opened without the boot scene (a test, a tool) has no manager: no house ad.
 void ShowMoxtelAd::Showit() {
-  if (MoxtelAdsManager::cam)
-    MoxtelAdsManager::cam->LoadAd();
-  else
-    Log::error("ShowMoxtelAd: no house-ad manager has started");
+  if (MoxtelAdsManager::cam) MoxtelAdsManager::cam->LoadAd();
 }
 
 }  // namespace kb

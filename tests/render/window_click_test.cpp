@@ -227,16 +227,18 @@ TEST_P(WindowClicks, EveryMenuAndSettingsButtonTakesAClickAtItsCentre) {
   EXPECT_EQ(names(menu), (std::vector<std::string>{"PlayButton", "SettingsButton", "CameraButton", "GraphicsButton",
                                                    "HowToPlayButton", "ResetButton", "MoreGamesButton",
                                                    "LeaderboardButton", "QuitButton", "EnglishButton",
-                                                   "IndonesianButton"}));
+                                                   "IndonesianButton", "CoinShopButton", "HouseAdsButton",
+                                                   "BannerImage"}));
   clickEach(w, *tally, menu, "main menu, " + describe(c));
 
-  // The settings panel covers the menu: only its own button is there to click.
+  // The settings panel covers the menu: only its own button and the banner, which survives
+  // scene changes and so lies over every scene's UI, are there to click.
   GameObject* panel = h.engine().instantiate("SettingsPanel");
   ASSERT_TRUE(panel);
   tally = tallyButtons(h.engine());
   w.pump(2);
   const auto settings = uncoveredButtons(h.engine());
-  EXPECT_EQ(names(settings), std::vector<std::string>{"SettingsSave"});
+  EXPECT_EQ(names(settings), (std::vector<std::string>{"SettingsSave", "BannerImage"}));
   clickEach(w, *tally, settings, "settings, " + describe(c));
   tally->clicked.clear();
   const glm::vec4 play = w.windowRect(menu.front().rect);
