@@ -1,21 +1,11 @@
 #include "kit/houseads/browser_link.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 
 namespace kb {
 
-bool isWebLink(const std::string& url) {
-  auto startsWithNoCase = [&url](std::string_view prefix) {
-    return url.size() > prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), url.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-  };
-  return startsWithNoCase("http://") || startsWithNoCase("https://");
-}
+bool isWebLink(const std::string& url) { return Device::isWebLink(url); }
 
 bool openWebLink(Engine& engine, const std::string& url, const std::string& caller) {
   if (!isWebLink(url)) {

@@ -5,7 +5,7 @@ namespace kb {
 
 class Engine;
 
-/// True for an absolute http or https address (scheme compared without case).
+/// True for an absolute http or https address with a host (the device's own rule).
 bool isWebLink(const std::string& url);
 
 /// Opens `url` in the browser when it is a web link; anything else (a custom scheme, a
