@@ -26,8 +26,9 @@ void CustomBannerAds::start() {
   engine().dontDestroyOnLoad(&gameObject());
   if (adEndpoint.empty()) adEndpoint = engine().settings().get(kBannerBaseUrlKey);
   if (adEndpoint.empty()) {
-    Log::error(std::string("CustomBannerAds: the banner server's address is not set (setting \"") + kBannerBaseUrlKey +
-               "\"); no banners are shown");
+    // Without the setting (an offline build, a test, a tool) banners are simply off.
+    Log::trace(std::string("CustomBannerAds: no banner server address (setting \"") + kBannerBaseUrlKey +
+               "\"); banners are off");
     return;
   }
   if (adEndpoint.back() != '/') adEndpoint.push_back('/');

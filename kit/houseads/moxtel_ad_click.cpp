@@ -26,8 +26,8 @@ void MoxtelAdClick::SetAdButton(const std::string& url, int id) {
 Routine MoxtelAdClick::DoAdClick(std::string url, int id) {
   const std::string endpoint = engine().settings().get(MoxtelAdsManager::kHouseAdsUrlKey);
   if (endpoint.empty()) {
-    Log::error(std::string("DoAdClick: the house-ad address is not set (setting \"") +
-               MoxtelAdsManager::kHouseAdsUrlKey + "\"); the link is not opened");
+    Log::trace(std::string("DoAdClick: no house-ad address (setting \"") + MoxtelAdsManager::kHouseAdsUrlKey +
+               "\"); the link is not opened");
     co_return;
   }
   HttpRequestPtr request = engine().http().postForm(endpoint, {{"idclicked", std::to_string(id)}});

@@ -38,8 +38,8 @@ void MoxtelAdsManager::onDestroy() {
 
 std::string MoxtelAdsManager::endpoint(const std::string& caller) const {
   std::string url = engine().settings().get(kHouseAdsUrlKey);
-  if (url.empty())
-    Log::error(caller + ": the house-ad address is not set (setting \"" + kHouseAdsUrlKey + "\"); nothing is sent");
+  // Without the setting (an offline build, a test, a tool) house ads are simply off.
+  if (url.empty()) Log::trace(caller + ": no house-ad address (setting \"" + kHouseAdsUrlKey + "\"); house ads are off");
   return url;
 }
 

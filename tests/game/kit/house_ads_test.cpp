@@ -289,7 +289,7 @@ TEST(HouseAdsStubTest, OversizedImagesAreRefusedBeforeTheyBecomeSprites) {
   EXPECT_EQ(run.manager().currentAdIndex, 0) << "a failed image is tried again next time";
   run.manager().currentAdIndex = 1;
   EXPECT_EQ(run.showNext(), -1);
-  EXPECT_TRUE(run->log().contains("answer larger than 1048576 bytes"));
+  EXPECT_TRUE(run->log().contains("the answer is longer than 1048576 bytes"));
   EXPECT_EQ(run->engine().resources().runtimeImage(MoxtelAdsManager::kPanelSprite), nullptr);
 }
 
