@@ -171,7 +171,8 @@ def player(pos, rot=(0, 0, 0), torch=True):
     return [obj("PlayerRig", children=[
         obj("PlayerArmature", pos, rot, comps=[
             {"type": "CharacterController", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "stepOffset": 0.3},
-            {"type": "WalkingRig", "moveSpeed": WALK_SPEED, "cameraPivot": {"ref": "PlayerCameraPivot"}}],
+            {"type": "WalkingRig", "moveSpeed": WALK_SPEED, "cameraPivot": {"ref": "PlayerCameraPivot"}},
+            {"type": "MoxtelCoinsCollector"}],
             children=[obj("PlayerFoot", (0, 0, 0)),
                       obj("PlayerSensor", (0, 0.9, 0), comps=sensor),
                       obj("PlayerRightHand", (0.35, 1.0, 0.4)),
@@ -194,6 +195,15 @@ def person(name, pos, body, head=(0.85, 0.68, 0.55, 1), yaw=0, height=1.65, face
     return obj(name, pos, (0, yaw, 0), comps=(comps + (extra or [])) or None, children=[
         deco(name + "Body", (0, height * 0.38, 0), (0.45, height * 0.38, 0.3), body, shape="capsule", static=False),
         deco(name + "Head", (0, height * 0.88, 0), (0.24, 0.26, 0.24), list(head), shape="sphere", static=False)])
+
+
+def coin(name, pos, amount=25, recurring=False):
+    """A coin to walk into: a gold disc that glints, its trigger a little larger."""
+    return obj(name, pos, tag="MoxtelCoin", comps=[
+        {"type": "SphereCollider", "radius": 0.6, "isTrigger": True},
+        {"type": "MoxtelCoinCollectible", "CoinAmount": amount, "recurring": recurring}],
+        children=[deco(name + "Disc", (0, 0, 0), (0.4, 0.06, 0.4), [1, 0.8, 0.2, 1], rot=(90, 0, 0), shape="cylinder",
+                       emission=[0.5, 0.35, 0.05], static=False)])
 
 
 def item(name, pos, model, children=None):
@@ -446,6 +456,8 @@ def kampung():
     for k, (x, z) in enumerate([(-6, 14), (6, 32), (-6, 58), (6, 75)]):
         o += [solid(f"BananaStem{k}", (x, 1.2, z), (0.3, 1.2, 0.3), [0.3, 0.4, 0.15, 1], shape="cylinder"),
               deco(f"BananaLeaves{k}", (x, 2.8, z), (2.2, 0.8, 2.2), [0.15, 0.3, 0.1, 1], shape="sphere")]
+    # Coins off the street, between the houses: one once, one every visit.
+    o += [coin("Coin1", (-7.5, 0.7, 36)), coin("Coin2", (7.5, 0.7, 56), amount=10, recurring=True)]
     # The coconut stall: green coconuts, a lamp, the seller.
     o += [solid("DeganStall", (-4.6, 0.45, 15), (1.4, 0.9, 2.4), [0.5, 0.35, 0.2, 1]),
           deco("DeganRoof", (-4.6, 2.3, 15), (1.8, 0.1, 2.8), [0.3, 0.5, 0.6, 1])] + \
