@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/engine.hpp"
+#include "platform/resources.hpp"
 #include "platform/ui/image.hpp"
 
 namespace kb {

@@ -19,6 +19,7 @@
 #include "kit/houseads/moxtel_alert.hpp"
 #include "kit/houseads/moxtel_in_game_ad_display.hpp"
 #include "story/game_language.hpp"
+#include "platform/resources.hpp"
 #include "platform/ui/downloaded_image.hpp"
 #include "tests/game/kit/kit_servers.hpp"
 #include "tests/support/harness.hpp"
