@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "platform/ads/desktop_ad_sdk.hpp"
 #include "platform/colliders.hpp"
 #include "platform/component.hpp"
 #include "platform/log.hpp"
@@ -68,6 +69,7 @@ Engine::Engine(EngineConfig config)
   Log::setClock([this] { return time_; });
   prefs_ = std::make_unique<PrefStore>(config.prefsPath);
   device_.setDisplay(config.displayWidth, config.displayHeight);
+  adSdk_ = std::make_unique<DesktopAdSdk>(settings_);
   std::string settingsFile = config.settingsPath;
   if (settingsFile.empty())
     if (auto found = resources_->locate("settings.json")) settingsFile = found->string();
@@ -108,6 +110,8 @@ void Engine::runFrame(double frameTime) {
   // Input follows the real frame, so a key let go during a pause reads released after it.
   input_.advance(frameTime);
   inFrame_ = true;
+  bridge_.deliver(*this);
+  adSdk_->advance(time_);
   http_.poll();
   while ((fixedCount_ + 1) * fixedStep_ <= time_ + kTimeSlack) {
     ++fixedCount_;

@@ -9,6 +9,8 @@
 
 #include "platform/audio/audio_output.hpp"
 #include "platform/audio/null_audio_output.hpp"
+#include "platform/ads/ad_sdk.hpp"
+#include "platform/bridge/native_bridge.hpp"
 #include "platform/device.hpp"
 #include "platform/game_object.hpp"
 #include "platform/http/http_client.hpp"
@@ -46,7 +48,9 @@ struct EngineConfig {
 /// routines, scene loading, physics and the device services.
 ///
 /// One frame (`runFrame`), in this order:
-///   0. finished network requests are completed (their waits resume in step 4);
+///   0. native messages posted since the last frame are delivered (NativeBridge), the ad
+///      SDK runs its due callbacks, finished network requests are completed (their waits
+///      resume in step 4);
 ///   1. fixed steps: as many as the elapsed time allows, each = fixed update of every
 ///      component, then the physics step, then the buffered trigger callbacks;
 ///   2. pending starts (components created in an earlier frame, in creation order);
@@ -141,6 +145,14 @@ class Engine {
   PhysicsWorld& physics() { return physics_; }
   Resources& resources() { return *resources_; }
   HttpClient& http() { return http_; }
+  /// The bridge to the native runtime (the stand-in backend unless one is set).
+  NativeBridge& bridge() { return bridge_; }
+  /// The second ad network's SDK (the desktop stand-in unless one is set).
+  AdSdk& adSdk() { return *adSdk_; }
+  /// Plugs in an ad SDK (a null pointer is ignored); do it before the first scene loads.
+  void setAdSdk(std::unique_ptr<AdSdk> sdk) {
+    if (sdk) adSdk_ = std::move(sdk);
+  }
   const Settings& settings() const { return settings_; }
   Settings& settings() { return settings_; }
   /// Where sounds go: a recording NullAudioOutput until a backend is set.
@@ -233,6 +245,8 @@ class Engine {
   PhysicsWorld physics_;
   HttpClient http_;
   Settings settings_;
+  NativeBridge bridge_;
+  std::unique_ptr<AdSdk> adSdk_;
   std::unique_ptr<AudioOutput> audio_ = std::make_unique<NullAudioOutput>();
   std::vector<PhysicsWorld::ContactEvent> contactEvents_;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/bridge/jni_backend.hpp"
 #include "platform/engine.hpp"
 #include "platform/files.hpp"
 #include "platform/log.hpp"
@@ -119,6 +120,14 @@ int runSteps(const RunOptions& o) {
   config.displayWidth = o.displayWidth;
   config.displayHeight = o.displayHeight;
   Engine engine(config);
+  if (o.jvm) {
+    try {
+      engine.bridge().setBackend(std::make_unique<JniBackend>());
+    } catch (const NativeError& e) {
+      std::fprintf(stderr, "--jvm: %s\n", e.what());
+      return kRunBadOptions;
+    }
+  }
   if (o.frontend) o.frontend->attach(engine);
   HeadlessUi headlessUi;
   Frontend& ui = o.frontend ? *o.frontend : headlessUi;

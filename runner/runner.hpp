@@ -30,6 +30,8 @@ struct RunOptions {
   bool strict = false;
   /// With strict: error lines that contain one of these texts are expected, not counted.
   std::vector<std::string> allowedErrors;
+  /// Run the native bridge on a real JVM (JniBackend) instead of the stand-in.
+  bool jvm = false;
   /// Pace frames in real time (playing rather than reproducing); each frame then lasts the
   /// real time it took, at least frameTime.
   bool realtime = false;
@@ -42,7 +44,7 @@ struct RunOptions {
 };
 
 /// Exit codes of the runner.
-enum RunStatus { kRunOk = 0, kRunBadData = 2, kRunBadScript = 3, kRunIoError = 4, kRunErrorLogged = 5 };
+enum RunStatus { kRunOk = 0, kRunBadOptions = 1, kRunBadData = 2, kRunBadScript = 3, kRunIoError = 4, kRunErrorLogged = 5 };
 
 /// Plays a scene headless on the simulated clock, then writes the dumps.
 int runHeadless(const RunOptions& options);
