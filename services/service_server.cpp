@@ -78,6 +78,16 @@ void ServiceServer::routes() {
     res.set_content("pong", kTextType);
   });
 
+  // The game's connectivity endpoints, so that a game on the same machine is online
+  // while its services run.
+  server_.Get("/generate_204", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+  server_.Get("/connecttest.txt", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("Microsoft Connect Test", kTextType);
+  });
+  server_.Get("/cdn-cgi/trace", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("ip=" + req.remote_addr + "\nvisit_scheme=http\nloc=XX\n", kTextType);
+  });
+
   // A body over the limit is refused by the library before any handler
   // runs, as 413; the leaderboard's contract answers every refusal with 400.
   server_.set_error_handler(

@@ -41,6 +41,9 @@ struct ServerOptions {
 ///   GET  /banners/index.php        the banner list, or ?clickad=NAME a click (redirect)
 ///   GET  /banners/uploads/NAME     banner images
 ///   GET  /ping                     "pong", a baseline for load tests
+///   GET  /generate_204             204, no body      } the game's connectivity
+///   GET  /connecttest.txt          the fixed text    } check (kit/ads)
+///   GET  /cdn-cgi/trace            200, a few lines  }
 class ServiceServer {
  public:
   /// Serves from `storage`, which must outlive the server.

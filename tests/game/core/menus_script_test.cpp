@@ -66,7 +66,10 @@ TEST(MenusScriptTest, ClickingThroughTheMainMenu) {
     EXPECT_NE(line.level, LogLevel::Error) << line.text;
     EXPECT_NE(line.level, LogLevel::Warning) << line.text;
   }
-  const std::vector<std::string> expected = {"0.000 info Current language: en", "4.017 info No Net",
+  const std::vector<std::string> expected = {"0.000 info [MoxtelAdMobPlugin] AdMob App ID set for initialization.",
+                                             "0.000 info [MoxtelAdMobPlugin] Android Debug: ads started for "
+                                             "ca-app-pub-0000000000000000~0000000000",
+                                             "0.000 info Current language: en", "4.017 info No Net",
                                              "6.500 info Slider value = 20",
                                              "7.500 info Slider Value: 0.53",   "7.500 info CamSens Value: 52",
                                              "10.517 info Player is placed!"};
