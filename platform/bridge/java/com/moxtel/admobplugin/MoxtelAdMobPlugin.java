@@ -1,6 +1,8 @@
 package com.moxtel.admobplugin;
 
 import com.moxtel.bridge.GameMessages;
+import java.util.ArrayList;
+import java.util.List;
 
 /**
  * The desktop AdMob plug-in: it answers the game's static calls with the callbacks a phone's
@@ -14,29 +16,42 @@ public final class MoxtelAdMobPlugin {
     private static String interstitialUnit = "";
     private static String rewardedUnit = "";
     private static String showing = "";
+    private static final List<String> calls = new ArrayList<>();
 
     private MoxtelAdMobPlugin() {}
 
     /** A new receiver starts a new session: nothing shows. */
     public static void setReceiverObject(String name) {
+        record("setReceiverObject(" + name + ")");
         receiver = name == null ? "" : name;
         showing = "";
     }
 
     public static void setAppId(String appId) {
+        record("setAppId(" + appId + ")");
         if (appId == null || !appId.startsWith("ca-app-pub-")) {
             throw new IllegalArgumentException("not an AdMob app id: " + appId);
         }
         send("ShowDebugMessage", "ads started for " + appId);
     }
 
-    public static void setBannerAdUnitId(String id) { bannerUnit = id == null ? "" : id; }
+    public static void setBannerAdUnitId(String id) {
+        record("setBannerAdUnitId(" + id + ")");
+        bannerUnit = id == null ? "" : id;
+    }
 
-    public static void setInterstitialAdUnitId(String id) { interstitialUnit = id == null ? "" : id; }
+    public static void setInterstitialAdUnitId(String id) {
+        record("setInterstitialAdUnitId(" + id + ")");
+        interstitialUnit = id == null ? "" : id;
+    }
 
-    public static void setRewardedAdUnitId(String id) { rewardedUnit = id == null ? "" : id; }
+    public static void setRewardedAdUnitId(String id) {
+        record("setRewardedAdUnitId(" + id + ")");
+        rewardedUnit = id == null ? "" : id;
+    }
 
     public static void showBannerAd() {
+        record("showBannerAd()");
         if (bannerUnit.isEmpty()) {
             send("OnBannerFailed", "no banner ad unit id");
             return;
@@ -44,18 +59,24 @@ public final class MoxtelAdMobPlugin {
         send("OnBannerLoaded", bannerUnit);
     }
 
-    public static void hideBannerAd() { send("ShowDebugMessage", "banner hidden"); }
+    public static void hideBannerAd() {
+        record("hideBannerAd()");
+        send("ShowDebugMessage", "banner hidden");
+    }
 
     public static void showInterstitialAd() {
+        record("showInterstitialAd()");
         showFullScreen("interstitial", interstitialUnit, "OnInterstitialShown", "OnInterstitialFailed");
     }
 
     public static void showRewardedAd() {
+        record("showRewardedAd()");
         showFullScreen("rewarded", rewardedUnit, "OnRewardedShown", "OnRewardedFailed");
     }
 
     /** Desktop only: the player closed the placeholder of the ad that shows. */
     public static void closeAd() {
+        record("closeAd()");
         String was = showing;
         showing = "";
         if (was.equals("interstitial")) {
@@ -67,8 +88,28 @@ public final class MoxtelAdMobPlugin {
     }
 
     public static void destroyAllAds() {
+        record("destroyAllAds()");
         showing = "";
         send("ShowDebugMessage", "all ads destroyed");
+    }
+
+    /** Desktop diagnostics: the static calls received so far, one "method(arguments)" a line. */
+    public static String callLog() {
+        synchronized (calls) {
+            return String.join("\n", calls);
+        }
+    }
+
+    public static void clearCallLog() {
+        synchronized (calls) {
+            calls.clear();
+        }
+    }
+
+    private static void record(String call) {
+        synchronized (calls) {
+            calls.add(call);
+        }
     }
 
     private static void showFullScreen(String kind, String unit, String shown, String failed) {
