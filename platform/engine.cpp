@@ -69,7 +69,7 @@ Engine::Engine(EngineConfig config)
   Log::setClock([this] { return time_; });
   prefs_ = std::make_unique<PrefStore>(config.prefsPath);
   device_.setDisplay(config.displayWidth, config.displayHeight);
-  adSdk_ = std::make_unique<DesktopAdSdk>(settings_);
+  adSdk_ = std::make_unique<DesktopAdSdk>(settings_, [this] { return time_; });
   std::string settingsFile = config.settingsPath;
   if (settingsFile.empty())
     if (auto found = resources_->locate("settings.json")) settingsFile = found->string();

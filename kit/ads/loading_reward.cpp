@@ -7,9 +7,7 @@ namespace kb {
 
 KB_COMPONENT(LoadingReward);
 
-void LoadingReward::describe(TypeBuilder<LoadingReward>& t) {
-  t.method("Destroyme", &LoadingReward::Destroyme);
-}
+void LoadingReward::describe(TypeBuilder<LoadingReward>& t) { t.method("Destroyme", &LoadingReward::Destroyme); }
 
 void LoadingReward::Destroyme() { engine().destroy(&gameObject()); }
 

@@ -15,6 +15,7 @@ class ShowDelayedInterstitial : public Component {
 
  protected:
   void start() override;
+
  private:
   Routine ShowWithTimer();
 };

@@ -9,8 +9,16 @@ enum class AdInitError { Unknown, InternalError, InvalidArgument, AdBlockerDetec
 /// Why a placement did not load.
 enum class AdLoadError { Unknown, InitializeFailed, InternalError, InvalidArgument, NoFill, Timeout };
 /// Why a placement could not be shown.
-enum class AdShowError { NotInitialized, NotReady, VideoPlayerError, InvalidArgument, NoConnection, AlreadyShowing,
-                         InternalError, Timeout };
+enum class AdShowError {
+  NotInitialized,
+  NotReady,
+  VideoPlayerError,
+  InvalidArgument,
+  NoConnection,
+  AlreadyShowing,
+  InternalError,
+  Timeout
+};
 /// How a shown ad ended.
 enum class AdCompletion { Skipped, Completed, Unknown };
 /// Where the banner is anchored on the screen.

@@ -9,58 +9,86 @@ namespace kb {
 
 std::string_view toString(AdInitError e) {
   switch (e) {
-    case AdInitError::InternalError: return "INTERNAL_ERROR";
-    case AdInitError::InvalidArgument: return "INVALID_ARGUMENT";
-    case AdInitError::AdBlockerDetected: return "AD_BLOCKER_DETECTED";
-    case AdInitError::Unknown: break;
+    case AdInitError::InternalError:
+      return "INTERNAL_ERROR";
+    case AdInitError::InvalidArgument:
+      return "INVALID_ARGUMENT";
+    case AdInitError::AdBlockerDetected:
+      return "AD_BLOCKER_DETECTED";
+    case AdInitError::Unknown:
+      break;
   }
   return "UNKNOWN";
 }
 
 std::string_view toString(AdLoadError e) {
   switch (e) {
-    case AdLoadError::InitializeFailed: return "INITIALIZE_FAILED";
-    case AdLoadError::InternalError: return "INTERNAL_ERROR";
-    case AdLoadError::InvalidArgument: return "INVALID_ARGUMENT";
-    case AdLoadError::NoFill: return "NO_FILL";
-    case AdLoadError::Timeout: return "TIMEOUT";
-    case AdLoadError::Unknown: break;
+    case AdLoadError::InitializeFailed:
+      return "INITIALIZE_FAILED";
+    case AdLoadError::InternalError:
+      return "INTERNAL_ERROR";
+    case AdLoadError::InvalidArgument:
+      return "INVALID_ARGUMENT";
+    case AdLoadError::NoFill:
+      return "NO_FILL";
+    case AdLoadError::Timeout:
+      return "TIMEOUT";
+    case AdLoadError::Unknown:
+      break;
   }
   return "UNKNOWN";
 }
 
 std::string_view toString(AdShowError e) {
   switch (e) {
-    case AdShowError::NotInitialized: return "NOT_INITIALIZED";
-    case AdShowError::NotReady: return "NOT_READY";
-    case AdShowError::VideoPlayerError: return "VIDEO_PLAYER_ERROR";
-    case AdShowError::InvalidArgument: return "INVALID_ARGUMENT";
-    case AdShowError::NoConnection: return "NO_CONNECTION";
-    case AdShowError::AlreadyShowing: return "ALREADY_SHOWING";
-    case AdShowError::InternalError: return "INTERNAL_ERROR";
-    case AdShowError::Timeout: return "TIMEOUT";
+    case AdShowError::NotInitialized:
+      return "NOT_INITIALIZED";
+    case AdShowError::NotReady:
+      return "NOT_READY";
+    case AdShowError::VideoPlayerError:
+      return "VIDEO_PLAYER_ERROR";
+    case AdShowError::InvalidArgument:
+      return "INVALID_ARGUMENT";
+    case AdShowError::NoConnection:
+      return "NO_CONNECTION";
+    case AdShowError::AlreadyShowing:
+      return "ALREADY_SHOWING";
+    case AdShowError::InternalError:
+      return "INTERNAL_ERROR";
+    case AdShowError::Timeout:
+      return "TIMEOUT";
   }
   return "UNKNOWN";
 }
 
 std::string_view toString(AdCompletion c) {
   switch (c) {
-    case AdCompletion::Skipped: return "SKIPPED";
-    case AdCompletion::Completed: return "COMPLETED";
-    case AdCompletion::Unknown: break;
+    case AdCompletion::Skipped:
+      return "SKIPPED";
+    case AdCompletion::Completed:
+      return "COMPLETED";
+    case AdCompletion::Unknown:
+      break;
   }
   return "UNKNOWN";
 }
 
 std::string_view toString(BannerPosition p) {
   switch (p) {
-    case BannerPosition::TopLeft: return "TOP_LEFT";
-    case BannerPosition::TopCenter: return "TOP_CENTER";
-    case BannerPosition::TopRight: return "TOP_RIGHT";
-    case BannerPosition::BottomLeft: return "BOTTOM_LEFT";
-    case BannerPosition::BottomCenter: return "BOTTOM_CENTER";
-    case BannerPosition::BottomRight: return "BOTTOM_RIGHT";
-    case BannerPosition::Center: return "CENTER";
+    case BannerPosition::TopLeft:
+      return "TOP_LEFT";
+    case BannerPosition::TopCenter:
+      return "TOP_CENTER";
+    case BannerPosition::TopRight:
+      return "TOP_RIGHT";
+    case BannerPosition::BottomLeft:
+      return "BOTTOM_LEFT";
+    case BannerPosition::BottomCenter:
+      return "BOTTOM_CENTER";
+    case BannerPosition::BottomRight:
+      return "BOTTOM_RIGHT";
+    case BannerPosition::Center:
+      return "CENTER";
   }
   return "CENTER";
 }
@@ -73,11 +101,13 @@ const void* key(L* listener) {
 }
 }  // namespace
 
+double DesktopAdSdk::current() const { return clock_ ? clock_() : now_; }
+
 bool DesktopAdSdk::failing(const char* step) const { return settings_.get("adSdkFail") == step; }
 
 void DesktopAdSdk::later(double delay, const void* listener, std::function<void()> run) {
   // Never inside the request: at the earliest in the next frame's advance.
-  pending_.push_back({now_ + std::max(delay, 0.0), listener, std::move(run)});
+  pending_.push_back({current() + std::max(delay, 0.0), listener, std::move(run)});
 }
 
 void DesktopAdSdk::initialize(const std::string& gameId, bool testMode, AdInitListener* listener) {
@@ -101,7 +131,7 @@ void DesktopAdSdk::initialize(const std::string& gameId, bool testMode, AdInitLi
     return;
   }
   initializing_ = true;
-  initDone_ = now_ + kInitSeconds;
+  initDone_ = current() + kInitSeconds;
   later(kInitSeconds, key(listener), [this, listener] {
     initializing_ = false;
     initialized_ = true;
@@ -116,8 +146,9 @@ void DesktopAdSdk::load(const std::string& placementId, AdLoadListener* listener
     });
     return;
   }
-  const double start = initialized_ ? now_ : std::max(now_, initDone_);
-  later(start - now_ + kLoadSeconds, key(listener), [this, listener, placementId] {
+  const double now = current();
+  const double start = initialized_ ? now : std::max(now, initDone_);
+  later(start - now + kLoadSeconds, key(listener), [this, listener, placementId] {
     if (!listener) return;
     if (!initialized_)
       listener->OnAdFailedToLoad(placementId, AdLoadError::InitializeFailed, "initialisation failed");
@@ -143,7 +174,7 @@ void DesktopAdSdk::show(const std::string& placementId, AdShowListener* listener
   loaded_.erase(placementId);
   showing_ = placementId;
   showListener_ = listener;
-  showEnds_ = now_ + kShowSeconds;
+  showEnds_ = current() + kShowSeconds;
   const std::uint64_t serial = ++showSerial_;
   later(0, key(listener), [listener, placementId] {
     if (listener) listener->OnShowStart(placementId);
@@ -180,7 +211,7 @@ void DesktopAdSdk::showBanner(const std::string& placementId) {
   bannerWanted_ = true;
 }
 
-double DesktopAdSdk::showSecondsLeft() const { return showing_.empty() ? 0 : std::max(0.0, showEnds_ - now_); }
+double DesktopAdSdk::showSecondsLeft() const { return showing_.empty() ? 0 : std::max(0.0, showEnds_ - current()); }
 
 void DesktopAdSdk::forget(const void* listener) {
   for (Pending& p : pending_)
@@ -192,7 +223,8 @@ void DesktopAdSdk::advance(double now) {
   now_ = now;
   // Calls may queue more calls; those wait for a later frame.
   std::vector<Pending> due;
-  auto split = std::stable_partition(pending_.begin(), pending_.end(), [now](const Pending& p) { return p.due > now + 1e-9; });
+  auto split =
+      std::stable_partition(pending_.begin(), pending_.end(), [now](const Pending& p) { return p.due > now + 1e-9; });
   due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
   pending_.erase(split, pending_.end());
   std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });

@@ -22,7 +22,9 @@ class DesktopAdSdk : public AdSdk {
   static constexpr double kLoadSeconds = 1.0;
   static constexpr double kShowSeconds = 5.0;
 
-  explicit DesktopAdSdk(const Settings& settings) : settings_(settings) {}
+  /// `clock` reads scene time, so that requests made between frames are timed exactly.
+  DesktopAdSdk(const Settings& settings, std::function<double()> clock)
+      : settings_(settings), clock_(std::move(clock)) {}
 
   bool isSupported() const override { return true; }
   std::string platformName() const override { return "Desktop"; }
@@ -62,8 +64,10 @@ class DesktopAdSdk : public AdSdk {
   };
   void later(double delay, const void* listener, std::function<void()> run);
   bool failing(const char* step) const;
+  double current() const;
 
   const Settings& settings_;
+  std::function<double()> clock_;
   double now_ = 0;
   bool initialized_ = false;
   bool initializing_ = false;

@@ -20,8 +20,8 @@ std::string bridgeScene(const std::string& fields) {
   std::string handlers, recorders;
   for (const char* e : kEvents) {
     const bool noArg = std::string(e) == "onUserEarnedReward" || std::string(e) == "onInterstitialClosed";
-    handlers += std::string(", \"") + e + "\": [{\"target\": \"" + e + R"(", "component": "AdEventRecorder", "method": ")" +
-                (noArg ? "HeardNothing" : "Heard") + "\"}]";
+    handlers += std::string(", \"") + e + "\": [{\"target\": \"" + e +
+                R"(", "component": "AdEventRecorder", "method": ")" + (noArg ? "HeardNothing" : "Heard") + "\"}]";
     recorders += std::string(",\n {\"name\": \"") + e + R"(", "components": [{"type": "AdEventRecorder"}]})";
   }
   return R"({"objects": [
@@ -53,8 +53,9 @@ class AdMobBridge : public ::testing::TestWithParam<std::string> {
     run.reset();  // the old run's bridge leaves the static slot first
     run = std::make_unique<AdsRun>(std::vector<std::pair<std::string, std::string>>{
         {"scenes/Bridge.json", bridgeScene(fields)}, {"scenes/Other.json", bridgeScene(kAppId)}});
-    if (!backend) backend = jvm() ? std::unique_ptr<NativeBackend>(std::make_unique<JniBackend>())
-                                  : std::make_unique<StandInBackend>();
+    if (!backend)
+      backend =
+          jvm() ? std::unique_ptr<NativeBackend>(std::make_unique<JniBackend>()) : std::make_unique<StandInBackend>();
     (*run)->engine().bridge().setBackend(std::move(backend));
     if (jvm()) javaClearCallLog();
     ASSERT_TRUE((*run)->load("Bridge"));
@@ -89,8 +90,8 @@ TEST_P(AdMobBridge, InitialisationSendsTheReceiverAndIdsInOrder) {
     start(c.fields);
     (*run)->allowProblems();
     if (jvm()) {
-    EXPECT_EQ(javaCallLog(), c.calls);
-  }
+      EXPECT_EQ(javaCallLog(), c.calls);
+    }
     EXPECT_EQ(lines(), c.log);
     EXPECT_EQ(MoxtelAdMobPlugin::Instance, (*run)->object("AdMob")->getComponent<MoxtelAdMobPlugin>());
   }
@@ -116,21 +117,20 @@ TEST_P(AdMobBridge, RequestsReachThePluginAndItsCallbacksRaiseTheEvents) {
               "showBannerAd()\nhideBannerAd()\nshowInterstitialAd()\ncloseAd()\nshowRewardedAd()\ncloseAd()\n"
               "destroyAllAds()");
   }
-  const std::vector<std::string> expected = {
-      "0.017 info [MoxtelAdMobPlugin] Banner loaded: banner-1",
-      "0.017 info event onBannerLoaded banner-1",
-      "0.017 info [MoxtelAdMobPlugin] Android Debug: banner hidden",
-      "0.017 info [MoxtelAdMobPlugin] Interstitial shown: inter-1",
-      "0.017 info event onInterstitialShown inter-1",
-      "0.033 info [MoxtelAdMobPlugin] Interstitial closed: inter-1",
-      "0.033 info event onInterstitialClosed (none)",
-      "0.033 info [MoxtelAdMobPlugin] Rewarded shown: reward-1",
-      "0.033 info event onRewardedShown reward-1",
-      "0.033 info [MoxtelAdMobPlugin] User earned reward: reward 1",
-      "0.033 info event onUserEarnedReward (none)",
-      "0.033 info [MoxtelAdMobPlugin] Rewarded closed: reward-1",
-      "0.033 info event onRewardedClosed reward-1",
-      "0.033 info [MoxtelAdMobPlugin] Android Debug: all ads destroyed"};
+  const std::vector<std::string> expected = {"0.017 info [MoxtelAdMobPlugin] Banner loaded: banner-1",
+                                             "0.017 info event onBannerLoaded banner-1",
+                                             "0.017 info [MoxtelAdMobPlugin] Android Debug: banner hidden",
+                                             "0.017 info [MoxtelAdMobPlugin] Interstitial shown: inter-1",
+                                             "0.017 info event onInterstitialShown inter-1",
+                                             "0.033 info [MoxtelAdMobPlugin] Interstitial closed: inter-1",
+                                             "0.033 info event onInterstitialClosed (none)",
+                                             "0.033 info [MoxtelAdMobPlugin] Rewarded shown: reward-1",
+                                             "0.033 info event onRewardedShown reward-1",
+                                             "0.033 info [MoxtelAdMobPlugin] User earned reward: reward 1",
+                                             "0.033 info event onUserEarnedReward (none)",
+                                             "0.033 info [MoxtelAdMobPlugin] Rewarded closed: reward-1",
+                                             "0.033 info event onRewardedClosed reward-1",
+                                             "0.033 info [MoxtelAdMobPlugin] Android Debug: all ads destroyed"};
   EXPECT_EQ(lines(), expected);
 }
 
@@ -147,7 +147,9 @@ TEST_P(AdMobBridge, AJavaExceptionBecomesAnErrorLineAndAnAlertLineOnlyInDebugMod
     start(R"(, "appId": "not-an-id")" + debugField);
     (*run)->allowProblems();
     std::vector<std::string> expected = {"[MoxtelAdMobPlugin] Initialization failed: not an AdMob app id: not-an-id"};
-    if (debug) expected.push_back("[ALERT] Plugin Init Error: Failed to initialize Android plugin: not an AdMob app id: not-an-id");
+    if (debug)
+      expected.push_back(
+          "[ALERT] Plugin Init Error: Failed to initialize Android plugin: not an AdMob app id: not-an-id");
     EXPECT_EQ(problems(), expected);
     EXPECT_NE(MoxtelAdMobPlugin::Instance->_plugin, nullptr) << "a failure after the handle keeps it";
     if (jvm()) {
@@ -159,9 +161,11 @@ TEST_P(AdMobBridge, AJavaExceptionBecomesAnErrorLineAndAnAlertLineOnlyInDebugMod
     MoxtelAdMobPlugin::Instance->ShowInterstitial();
     MoxtelAdMobPlugin::Instance->ShowInterstitial();  // one is showing already
     (*run)->runFrames(1);
-    expected = {"[MoxtelAdMobPlugin] Android Plugin Call 'showInterstitialAd' failed: an ad is already showing: interstitial"};
+    expected = {
+        "[MoxtelAdMobPlugin] Android Plugin Call 'showInterstitialAd' failed: an ad is already showing: interstitial"};
     if (debug)
-      expected.push_back("[ALERT] Android Call Error: Failed to call 'showInterstitialAd': an ad is already showing: interstitial");
+      expected.push_back(
+          "[ALERT] Android Call Error: Failed to call 'showInterstitialAd': an ad is already showing: interstitial");
     EXPECT_EQ(problems(), expected);
     EXPECT_EQ((*run)->log().count("[MoxtelAdMobPlugin] Interstitial shown: inter-1"), 1) << "the game goes on";
   }
@@ -249,7 +253,8 @@ TEST(AdMobBridgeJvm, EveryCallbackOfThePluginWritesItsLineAndRaisesItsEvent) {
 TEST(AdMobBridgeJvm, WithoutThePluginClassEveryRequestTriesOnceAndIsDropped) {
   for (bool debug : {false, true}) {
     SCOPED_TRACE(debug);
-    AdsRun run({{"scenes/Bridge.json", bridgeScene(std::string(kAppId) + ", \"DebugMode\": " + (debug ? "true" : "false"))}});
+    AdsRun run(
+        {{"scenes/Bridge.json", bridgeScene(std::string(kAppId) + ", \"DebugMode\": " + (debug ? "true" : "false"))}});
     run->engine().bridge().setBackend(std::make_unique<WithoutPlugin>());
     run->allowProblems();
     ASSERT_TRUE(run->load("Bridge"));
@@ -258,12 +263,14 @@ TEST(AdMobBridgeJvm, WithoutThePluginClassEveryRequestTriesOnceAndIsDropped) {
     MoxtelAdMobPlugin::Instance->HideBanner();
     run->runFrames(1);
     const std::string init = "[MoxtelAdMobPlugin] Initialization failed: com/moxtel/admobplugin/Absent";
-    const std::string alert = "[ALERT] Plugin Init Error: Failed to initialize Android plugin: com/moxtel/admobplugin/Absent";
+    const std::string alert =
+        "[ALERT] Plugin Init Error: Failed to initialize Android plugin: com/moxtel/admobplugin/Absent";
     std::vector<std::string> expected = {init};
     if (debug) expected.push_back(alert);
     for (const char* m : {"showBannerAd", "hideBannerAd"}) {
-      expected.push_back(std::string("[MoxtelAdMobPlugin] Plugin not initialized. Attempting reinitialization for method '") +
-                         m + "'...");
+      expected.push_back(
+          std::string("[MoxtelAdMobPlugin] Plugin not initialized. Attempting reinitialization for method '") + m +
+          "'...");
       expected.push_back(init);
       if (debug) expected.push_back(alert);
     }

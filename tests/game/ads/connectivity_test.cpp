@@ -116,7 +116,12 @@ TEST_F(ConnectivityGate, AnswersDecideOnlineInTheTableOrder) {
       {"201 is no pass; the text is", {201}, {200, "Microsoft Connect Test"}, {}, {1, 1, 0}, false},
       {"spaces and a line break trimmed", {404}, {200, "  Microsoft Connect Test\r\n"}, {}, {1, 1, 0}, false},
       {"204 from the trace endpoint", {500}, {404}, {204}, {1, 1, 1}, false},
-      {"another text fails, trace passes", {500}, {200, "Microsoft Connect Test!"}, {200, "fl=1\nip=x"}, {1, 1, 1}, false},
+      {"another text fails, trace passes",
+       {500},
+       {200, "Microsoft Connect Test!"},
+       {200, "fl=1\nip=x"},
+       {1, 1, 1},
+       false},
       {"case counts", {404}, {200, "microsoft connect test"}, {201, "ok"}, {1, 1, 1}, true},
       {"the text on an error status", {404}, {500, "Microsoft Connect Test"}, {404}, {1, 1, 1}, true},
   };
@@ -125,7 +130,8 @@ TEST_F(ConnectivityGate, AnswersDecideOnlineInTheTableOrder) {
     server.answer("/generate_204", c.generate);
     server.answer("/connecttest.txt", c.connect);
     server.answer("/cdn-cgi/trace", c.trace);
-    const int before[3] = {server.hits("/generate_204"), server.hits("/connecttest.txt"), server.hits("/cdn-cgi/trace")};
+    const int before[3] = {server.hits("/generate_204"), server.hits("/connecttest.txt"),
+                           server.hits("/cdn-cgi/trace")};
     auto run = gateRun(server);
     (*run)->runFrames(8);
     EXPECT_EQ(server.hits("/generate_204") - before[0], c.hits[0]);
@@ -173,7 +179,8 @@ TEST_F(ConnectivityGate, NoCheckInTheEditorOrWhileTheIntroSceneIsCurrent) {
   EXPECT_EQ((*intro)->log().count("TNAdmob: no AdMob bridge; ShowInterstitial dropped"), 0) << "no ad asked for";
 
   auto run = std::make_unique<AdsRun>(
-      std::vector<std::pair<std::string, std::string>>{{"scenes/Gate.json", sceneWithFacade(kGate)}}, server.settings());
+      std::vector<std::pair<std::string, std::string>>{{"scenes/Gate.json", sceneWithFacade(kGate)}},
+      server.settings());
   (*run)->allowProblems();
   (*run)->engine().device().setEditor(true);
   ASSERT_TRUE((*run)->load("Gate"));

@@ -52,7 +52,8 @@ void javaSend(const std::string& object, const std::string& method, const std::s
   jstring o = e->NewStringUTF(object.c_str()), me = e->NewStringUTF(method.c_str()),
           a = e->NewStringUTF(argument.c_str());
   e->CallStaticVoidMethod(c, m, o, me, a);
-  for (jobject r : {static_cast<jobject>(o), static_cast<jobject>(me), static_cast<jobject>(a), static_cast<jobject>(c)})
+  for (jobject r :
+       {static_cast<jobject>(o), static_cast<jobject>(me), static_cast<jobject>(a), static_cast<jobject>(c)})
     e->DeleteLocalRef(r);
 }
 

@@ -42,10 +42,10 @@ TEST(VideoAds, InitialisationLoadsBothPlacementsAndAgainWhenItCompletes) {
   (*run)->runUntil(3);
   EXPECT_TRUE(sdk(*run).initialized());
   EXPECT_EQ(sdk(*run).gameId(), "g1");
-  EXPECT_EQ(adLines(*run), (std::vector<std::string>{
-                               "Desktop platform is supported by the ad SDK", "Init Success",
-                               "Load Success: Rewarded_Android", "Load Success: Interstitial_Android",
-                               "Load Success: Rewarded_Android", "Load Success: Interstitial_Android"}));
+  EXPECT_EQ(adLines(*run),
+            (std::vector<std::string>{"Desktop platform is supported by the ad SDK", "Init Success",
+                                      "Load Success: Rewarded_Android", "Load Success: Interstitial_Android",
+                                      "Load Success: Rewarded_Android", "Load Success: Interstitial_Android"}));
 }
 
 TEST(VideoAds, ARewardedAdCreditsTheAmountOnceHoweverItEnds) {
@@ -82,10 +82,10 @@ TEST(VideoAds, AnEndedInterstitialLoadsTheNextOneAndAsksForAHouseAd) {
   auto run = videoRun();
   (*run)->runUntil(3);
   MoxtelVideoAds::instance->ShowNonRewardedAd();
-  (*run)->runUntil(9);
-  EXPECT_EQ(run->linesStartingWith("OnShow"), (std::vector<std::string>{
-                                                  "OnShowStart: Interstitial_Android",
-                                                  "OnShowComplete: [COMPLETED]: Interstitial_Android"}));
+  (*run)->runUntil(10);
+  EXPECT_EQ(run->linesStartingWith("OnShow"),
+            (std::vector<std::string>{"OnShowStart: Interstitial_Android",
+                                      "OnShowComplete: [COMPLETED]: Interstitial_Android"}));
   EXPECT_EQ(run->linesStartingWith("Load Success: Interstitial_Android").size(), 3u);
 }
 
@@ -96,7 +96,8 @@ TEST(VideoAds, EachFailureIsLoggedOnceAndNotRetried) {
   };
   const Case cases[] = {
       {"init",
-       {"Desktop platform is supported by the ad SDK", "Init Failed: [INTERNAL_ERROR]: initialisation failure set by adSdkFail",
+       {"Desktop platform is supported by the ad SDK",
+        "Init Failed: [INTERNAL_ERROR]: initialisation failure set by adSdkFail",
         "Load Failed: [INITIALIZE_FAILED:Rewarded_Android] initialisation failed",
         "Load Failed: [INITIALIZE_FAILED:Interstitial_Android] initialisation failed",
         "OnShowFailure: [NOT_INITIALIZED]: not initialised"}},
@@ -163,12 +164,14 @@ TEST(VideoAds, OnDebugLogHearsEveryLineWhileSubscribed) {
 }
 
 TEST(NetworkChooser, TwoChoosersWithinTheLimitSpawnOneInterstitial) {
-  auto run = videoRun("", R"({"name": "VO1", "components": [{"type": "VideoAdsOrAdmob", "admobIntTemplate": {"template": "AdA"},
+  auto run = videoRun(
+      "", R"({"name": "VO1", "components": [{"type": "VideoAdsOrAdmob", "admobIntTemplate": {"template": "AdA"},
                                    "videoAdsIntTemplate": {"template": "AdB"}}]},
     {"name": "VO2", "components": [{"type": "VideoAdsOrAdmob", "delay": 30, "admobIntTemplate": {"template": "AdA"},
                                    "videoAdsIntTemplate": {"template": "AdB"}}]})");
   (*run)->runUntil(31);
-  EXPECT_EQ(run->linesStartingWith("AdCanShow"), (std::vector<std::string>{"AdCanShow is true", "AdCanShow still false"}));
+  EXPECT_EQ(run->linesStartingWith("AdCanShow"),
+            (std::vector<std::string>{"AdCanShow is true", "AdCanShow still false"}));
   EXPECT_EQ(int((*run)->object("AdA") != nullptr) + int((*run)->object("AdB") != nullptr), 1);
   EXPECT_FALSE(TNAdmob::me->adCanShow);
   (*run)->runUntil(61.1);
@@ -178,9 +181,10 @@ TEST(NetworkChooser, TwoChoosersWithinTheLimitSpawnOneInterstitial) {
 TEST(NetworkChooser, TheDrawDividesTheSpawnsBetweenTheNetworks) {
   int admob = 0, video = 0;
   for (std::uint64_t seed = 1; seed <= 24; ++seed) {
-    auto run = videoRun("", R"({"name": "VO", "components": [{"type": "VideoAdsOrAdmob", "admobIntTemplate": {"template": "AdA"},
+    auto run = videoRun(
+        "", R"({"name": "VO", "components": [{"type": "VideoAdsOrAdmob", "admobIntTemplate": {"template": "AdA"},
                                    "videoAdsIntTemplate": {"template": "AdB"}}]})",
-                        "", seed);
+        "", seed);
     (*run)->runUntil(1.1);
     admob += (*run)->object("AdA") != nullptr;
     video += (*run)->object("AdB") != nullptr;
