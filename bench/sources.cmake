@@ -18,3 +18,8 @@ target_sources(kumbaring-bench PRIVATE
 target_sources(kumbaring-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/static_colliders_bench.cpp
 )
+if(KUMBARING_JVM)
+  target_sources(kumbaring-bench PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ads_bench.cpp
+  )
+endif()

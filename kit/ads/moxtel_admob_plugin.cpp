@@ -26,6 +26,7 @@ void MoxtelAdMobPlugin::describe(TypeBuilder<MoxtelAdMobPlugin>& t) {
       .field("onRewardedShown", &MoxtelAdMobPlugin::onRewardedShown)
       .field("onRewardedFailed", &MoxtelAdMobPlugin::onRewardedFailed)
       .field("onRewardedClosed", &MoxtelAdMobPlugin::onRewardedClosed)
+      .field("onBannerHidden", &MoxtelAdMobPlugin::onBannerHidden)
       .method("ShowBanner", &MoxtelAdMobPlugin::ShowBanner)
       .method("HideBanner", &MoxtelAdMobPlugin::HideBanner)
       .method("ShowInterstitial", &MoxtelAdMobPlugin::ShowInterstitial)

@@ -35,6 +35,9 @@ class MoxtelAdMobPlugin : public Component {
   SceneEvent onRewardedShown;
   SceneEvent onRewardedFailed;
   SceneEvent onRewardedClosed;
+  /// Raised by HideBanner after its call (the plug-in does not report a hidden banner);
+  /// the desktop display follows it.
+  SceneEvent onBannerHidden;
 
   /// The native class; null while not initialised.
   std::shared_ptr<NativeClass> _plugin;
@@ -42,7 +45,10 @@ class MoxtelAdMobPlugin : public Component {
   static inline MoxtelAdMobPlugin* Instance = nullptr;
 
   void ShowBanner() { SafeCall("showBannerAd", {}); }
-  void HideBanner() { SafeCall("hideBannerAd", {}); }
+  void HideBanner() {
+    SafeCall("hideBannerAd", {});
+    onBannerHidden.invoke();
+  }
   void ShowInterstitial() { SafeCall("showInterstitialAd", {}); }
   void ShowRewarded() { SafeCall("showRewardedAd", {}); }
   void DestroyAllAds() { SafeCall("destroyAllAds", {}); }

@@ -1,5 +1,6 @@
 target_sources(kb_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/connectivity_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/desktop_ad_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/destroy_on_no_ads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hide_video_ads_banner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/loading_reward.cpp

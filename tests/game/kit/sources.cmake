@@ -15,6 +15,7 @@ add_executable(kit_tests
   ${CMAKE_CURRENT_LIST_DIR}/nickname_input_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/online_end_to_end_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/house_ads_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/connectivity_services_test.cpp
 )
 kb_link_game(kit_tests)
 target_link_libraries(kit_tests PRIVATE kb_test_support GTest::gtest_main PkgConfig::HTTPLIB Threads::Threads)

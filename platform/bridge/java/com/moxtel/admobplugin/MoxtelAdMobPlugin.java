@@ -1,8 +1,7 @@
 package com.moxtel.admobplugin;
 
 import com.moxtel.bridge.GameMessages;
-import java.util.ArrayList;
-import java.util.List;
+import java.util.ArrayDeque;
 
 /**
  * The desktop AdMob plug-in: it answers the game's static calls with the callbacks a phone's
@@ -16,7 +15,8 @@ public final class MoxtelAdMobPlugin {
     private static String interstitialUnit = "";
     private static String rewardedUnit = "";
     private static String showing = "";
-    private static final List<String> calls = new ArrayList<>();
+    private static final int CALL_LOG_SIZE = 256;
+    private static final ArrayDeque<String> calls = new ArrayDeque<>();
 
     private MoxtelAdMobPlugin() {}
 
@@ -93,7 +93,7 @@ public final class MoxtelAdMobPlugin {
         send("ShowDebugMessage", "all ads destroyed");
     }
 
-    /** Desktop diagnostics: the static calls received so far, one "method(arguments)" a line. */
+    /** Desktop diagnostics: the last static calls received, one "method(arguments)" a line. */
     public static String callLog() {
         synchronized (calls) {
             return String.join("\n", calls);
@@ -108,7 +108,10 @@ public final class MoxtelAdMobPlugin {
 
     private static void record(String call) {
         synchronized (calls) {
-            calls.add(call);
+            if (calls.size() == CALL_LOG_SIZE) {
+                calls.removeFirst();
+            }
+            calls.addLast(call);
         }
     }
 
