@@ -77,7 +77,7 @@ void DesktopAdDisplay::update() {
   keep(videoStrip_, sdk && sdk->bannerVisible(), bannerTemplate, true);
   keep(fullScreen_, videoShowing || adMobShowing_, fullScreenTemplate, false);
   GameObject* screen = fullScreen_.get();
-  GameObject* label = screen ? screen->findChild("AdCountdown") : nullptr;
+  GameObject* label = screen ? screen->findChild("AdClose/AdCountdown") : nullptr;
   Text* text = label ? label->getComponent<Text>() : nullptr;
   if (!text) return;
   // The second network's ad ends by itself; AdMob's waits for the close button.

@@ -23,7 +23,7 @@ class DesktopAdDisplay : public Component {
   float closeAfter = 5;
   /// A strip with a RectTransform; AdMob's sits at the bottom, the second network's at the top.
   TemplateRef bannerTemplate;
-  /// The full-screen ad: a child "AdCountdown" (Text) and a child "AdClose" (Button).
+  /// The full-screen ad: a child "AdClose" (Button) holding "AdCountdown" (Text).
   TemplateRef fullScreenTemplate;
 
   void AdMobBannerShown(const std::string& unit);

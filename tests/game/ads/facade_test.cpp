@@ -5,6 +5,8 @@
 #include "kit/ads/moxtel_admob_plugin.hpp"
 #include "kit/ads/no_net_alert.hpp"
 #include "kit/ads/tn_admob.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/text.hpp"
 #include "tests/game/ads/ads_fixture.hpp"
 
 namespace kb::test {
@@ -117,6 +119,45 @@ TEST(AdFacade, ThePopUpCountsTwoClosesThenSendsToNoNet) {
   EXPECT_EQ(closeOne(""), std::vector<std::string>{"NoNet"});
   EXPECT_EQ(closeOne("Next"), (std::vector<std::string>{"Next", "NoNet"}));
   EXPECT_EQ(prefs.getInt("OfflineCounter"), 2);
+}
+
+}  // namespace
+}  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+// The desktop display on the boot scene's wiring: AdMob's full-screen ad can be closed only
+// after its countdown, and closing a rewarded one earns the reward once.
+TEST(DesktopAdDisplayTest, TheFullScreenAdClosesAfterItsCountdownAndRewardsOnce) {
+  const std::string scene = R"({"objects": [
+    {"name": "AdMob", "components": [{"type": "MoxtelAdMobPlugin", "appId": "ca-app-pub-1~2", "rewardedAdUnitId": "r",
+      "onRewardedShown": [{"target": "DesktopAds", "component": "DesktopAdDisplay", "method": "AdMobFullScreenShown"}],
+      "onRewardedClosed": [{"target": "DesktopAds", "component": "DesktopAdDisplay", "method": "AdMobFullScreenClosed"}],
+      "onUserEarnedReward": [{"target": "Reward", "component": "AdEventRecorder", "method": "HeardNothing"}]}]},
+    {"name": "Reward", "components": [{"type": "AdEventRecorder"}]},
+    {"name": "DesktopAds", "components": [{"type": "DesktopAdDisplay", "bannerTemplate": {"template": "AdBannerStrip"},
+                                           "fullScreenTemplate": {"template": "AdFullScreen"}}]}]})";
+  AdsRun run({{"scenes/D.json", scene}});
+  ASSERT_TRUE(run->load("D"));
+  run->runFrames(1);
+  MoxtelAdMobPlugin::Instance->ShowRewarded();
+  run->runFrames(2);
+  GameObject* screen = run->object("AdFullScreen");
+  ASSERT_NE(screen, nullptr);
+  auto countdown = [&] { return screen->findChild("AdClose/AdCountdown")->getComponent<Text>()->text; };
+  EXPECT_EQ(countdown(), "5");
+  auto* close = screen->findChild("AdClose")->getComponent<Button>();
+  close->click();  // too early: nothing happens
+  run->runFrames(1);
+  EXPECT_EQ(run->log().count("event Reward (none)"), 0);
+  run->runUntil(5.1);
+  EXPECT_EQ(countdown(), "X");
+  close->click();
+  close->click();
+  run->runFrames(3);
+  EXPECT_EQ(run->log().count("event Reward (none)"), 1);
+  EXPECT_EQ(run->object("AdFullScreen"), nullptr);
 }
 
 }  // namespace
