@@ -3,6 +3,7 @@ add_executable(ads_tests
   ${CMAKE_CURRENT_LIST_DIR}/ads_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/connectivity_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/facade_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/native_bridge_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video_ads_test.cpp
 )
 kb_link_game(ads_tests)
