@@ -5,6 +5,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/canvas_scaler.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
@@ -52,12 +53,15 @@ void UiLayout::build(Engine& engine, const TextMeasure& measure) {
   measure_ = &measure;
   const RectTransform::Rect whole{{0, 0}, screen_};
   scale_ = CanvasScaler::factor(screen_, CanvasScaler::kDefaultReference, CanvasScaler::kDefaultMatch);
-  // Objects that survive scene loads (the house-ad panel, the banner) form an overlay
-  // drawn over the scene's own UI, as their creation order would put them under it.
-  for (GameObject* root : engine.roots())
-    if (root->sceneName() != kSurvivingScene) walk(*root, -1, whole, whole, scale_, whole);
-  for (GameObject* root : engine.roots())
-    if (root->sceneName() == kSurvivingScene) walk(*root, -1, whole, whole, scale_, whole);
+  // Roots by their Canvas order, later elements on top; among equals, objects that survive
+  // scene loads (the house-ad panel, the banner) form an overlay over the scene's own UI,
+  // as their creation order would put them under it; scene order otherwise.
+  std::vector<GameObject*> roots(engine.roots().begin(), engine.roots().end());
+  const auto key = [](const GameObject* o) {
+    return std::pair{Canvas::orderOf(*o), o->sceneName() == kSurvivingScene};
+  };
+  std::stable_sort(roots.begin(), roots.end(), [&](const GameObject* a, const GameObject* b) { return key(a) < key(b); });
+  for (GameObject* root : roots) walk(*root, -1, whole, whole, scale_, whole);
   measure_ = nullptr;
 }
 

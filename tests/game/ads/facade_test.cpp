@@ -5,6 +5,7 @@
 #include "kit/ads/moxtel_admob_plugin.hpp"
 #include "kit/ads/no_net_alert.hpp"
 #include "kit/ads/tn_admob.hpp"
+#include "platform/render/ui_layout.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "tests/game/ads/ads_fixture.hpp"
@@ -158,6 +159,33 @@ TEST(DesktopAdDisplayTest, TheFullScreenAdClosesAfterItsCountdownAndRewardsOnce)
   run->runFrames(3);
   EXPECT_EQ(run->log().count("event Reward (none)"), 1);
   EXPECT_EQ(run->object("AdFullScreen"), nullptr);
+}
+
+}  // namespace
+}  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+// Drawn and hit-tested after the scene's own UI, although the facade was created first.
+TEST(AdFacade, TheNoNetPopUpLiesOverTheScenesLoadedLater) {
+  AdsRun run(std::vector<std::pair<std::string, std::string>>{
+      {"scenes/Start.json",
+       sceneWithFacade(kBridge,
+                       R"(, "nextScene": "Next", "introTimer": 0.1}, {"type": "Canvas", "sortingOrder": 100)")},
+      {"scenes/Next.json", R"({"objects": [{"name": "Menu", "components": [{"type": "Image"}]}]})"}});
+  ASSERT_TRUE(run->load("Start"));
+  run->runUntil(0.2);
+  ASSERT_EQ(run->engine().activeSceneName(), "Next");
+  TNAdmob::me->ShowNoNetAlert();
+  run->runFrames(1);
+  UiLayout layout;
+  layout.build(run->engine(), approximateTextSize);
+  std::vector<std::string> order;
+  for (const UiElement& e : layout.elements())
+    if (GameObject* o = e.object.get(); o && (o->name() == "Menu" || o->name() == "NoNetAlert"))
+      order.push_back(o->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Menu", "NoNetAlert"}));
 }
 
 }  // namespace
