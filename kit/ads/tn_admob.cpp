@@ -28,6 +28,7 @@ void TNAdmob::start() {
   engine().dontDestroyOnLoad(&gameObject());
   me = this;
   NoAds = ForcedNoAds;
+  introScene_ = engine().activeSceneName();
   startRoutine(WaitAndStart(introTimer));
 }
 
@@ -37,6 +38,9 @@ void TNAdmob::onDestroy() {
 
 Routine TNAdmob::WaitAndStart(float seconds) {
   co_await WaitSeconds{seconds};
+  // The wait leads on from the first scene only: once something else has changed the
+  // scene (a script, a tool, a jump), going to nextScene would undo that change.
+  if (engine().activeSceneName() != introScene_ || engine().sceneLoadPending()) co_return;
   if (nextScene.empty())
     Log::warning("TNAdmob has no nextScene; the intro stays");
   else

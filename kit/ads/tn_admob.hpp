@@ -6,7 +6,8 @@
 namespace kb {
 
 /// The game's ad facade: it lives on an object of the first scene, survives every scene
-/// change, runs the intro wait that loads `nextScene`, holds the game-wide ad switches
+/// change, runs the intro wait that loads `nextScene` (unless the scene was changed by
+/// something else meanwhile), holds the game-wide ad switches
 /// (`NoAds`, and `adCanShow` with its reset after `adCanShowTimer` seconds) and forwards
 /// ad requests to the AdMob bridge (MoxtelAdMobPlugin::Instance). Its operations do not
 /// look at the switches; the components that call them do. Callers reach it through `me`.
@@ -43,6 +44,8 @@ class TNAdmob : public Component {
   Routine AdCanShowResetNow();
   template <class Op>
   void forward(const char* what, Op op);
+
+  std::string introScene_;
 };
 
 }  // namespace kb

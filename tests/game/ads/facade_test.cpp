@@ -9,6 +9,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "tests/game/ads/ads_fixture.hpp"
+#include "tests/platform/probe.hpp"
 
 namespace kb::test {
 namespace {
@@ -34,6 +35,16 @@ TEST(AdFacade, TheIntroWaitLoadsTheNextSceneOnce) {
   EXPECT_EQ(TNAdmob::me->gameObject().sceneName(), "DontDestroyOnLoad");
   (*run)->runUntil(6);
   EXPECT_EQ((*run)->engine().activeSceneName(), "Next");
+}
+
+TEST(AdFacade, TheIntroWaitDoesNotUndoASceneChangeMadeMeanwhile) {
+  auto run = facadeRun("", R"(, "nextScene": "Next", "introTimer": 2)");
+  ASSERT_TRUE((*run)->load("Start"));
+  writeFile(run->dir.file("scenes/Elsewhere.json"), R"({"objects": [{"name": "There"}]})");
+  (*run)->runUntil(0.5);
+  (*run)->engine().loadScene("Elsewhere");
+  (*run)->runUntil(3);
+  EXPECT_EQ((*run)->engine().activeSceneName(), "Elsewhere");
 }
 
 TEST(AdFacade, ForcedNoAdsSilencesTheAdComponentsButNotTheHideRequest) {
