@@ -44,7 +44,14 @@ struct RunOptions {
 };
 
 /// Exit codes of the runner.
-enum RunStatus { kRunOk = 0, kRunBadOptions = 1, kRunBadData = 2, kRunBadScript = 3, kRunIoError = 4, kRunErrorLogged = 5 };
+enum RunStatus {
+  kRunOk = 0,
+  kRunBadOptions = 1,
+  kRunBadData = 2,
+  kRunBadScript = 3,
+  kRunIoError = 4,
+  kRunErrorLogged = 5
+};
 
 /// Plays a scene headless on the simulated clock, then writes the dumps.
 int runHeadless(const RunOptions& options);
