@@ -27,6 +27,7 @@ gtest_discover_tests(kit_tests DISCOVERY_TIMEOUT 60)
 # which the top-level CMakeLists.txt adds after tests/).
 function(kb_kit_tests_use_services)
   add_dependencies(kit_tests kumbaring-services)
-  target_compile_definitions(kit_tests PRIVATE KUMBARING_SERVICES="$<TARGET_FILE:kumbaring-services>")
+  kb_program_path(services_program kumbaring-services services/kumbaring-services)
+  target_compile_definitions(kit_tests PRIVATE KUMBARING_SERVICES="${services_program}")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kb_kit_tests_use_services)
