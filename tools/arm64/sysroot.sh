@@ -19,7 +19,7 @@ sudo=""
 [ "$(id -u)" = 0 ] || sudo=sudo
 
 # apt needs to know the arm64 architecture to list its packages.
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+if ! [[ " $(dpkg --print-foreign-architectures | tr '\n' ' ') " == *" arm64 "* ]]; then
   log "adding the arm64 architecture to apt"
   $sudo dpkg --add-architecture arm64
   $sudo apt-get update -qq >&2
@@ -39,7 +39,8 @@ roots=()
 while read -r pkg; do
   case "$pkg" in '' | \#*) continue ;; esac
   # Architecture-independent packages (headers only) have no ":arm64" name.
-  if apt-cache show --no-all-versions "$pkg" 2>/dev/null | grep -qx 'Architecture: all'; then
+  arch=$(apt-cache show --no-all-versions "$pkg" 2>/dev/null | awk '/^Architecture:/ && !a { a = $2 } END { print a }')
+  if [ "$arch" = all ]; then
     roots+=("$pkg")
   else
     roots+=("$pkg:arm64")
@@ -66,6 +67,17 @@ mkdir -p "$cache"
 sandbox=()
 [ "$(id -u)" = 0 ] && sandbox=(-o APT::Sandbox::User=root)
 (cd "$cache" && rm -f ./*.deb && apt-get download -qq "${sandbox[@]}" $wanted >&2)
+# A download can come back without a file and without an error: fetch what is missing
+# once more, and stop if it is still not there.
+missing() {
+  for p in $wanted; do
+    compgen -G "$cache/${p%:arm64}_*.deb" >/dev/null || echo "$p"
+  done
+}
+again=$(missing)
+[ -z "$again" ] || (cd "$cache" && apt-get download -qq "${sandbox[@]}" $again >&2)
+again=$(missing)
+[ -z "$again" ] || { log "could not download:" $again; exit 1; }
 
 log "unpacking into $sysroot"
 rm -rf "$sysroot"

@@ -18,7 +18,7 @@ window_tests='GlRenderer|Runner\.Screenshot'
 missing=()
 while read -r pkg; do
   case "$pkg" in '' | \#*) continue ;; esac
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" = "install ok installed" ] || missing+=("$pkg")
 done <"$here/host-packages.txt"
 if [ ${#missing[@]} != 0 ]; then
   log "installing ${missing[*]}"
@@ -30,11 +30,17 @@ fi
 
 "$here/sysroot.sh" "$out/sysroot"
 
+# This machine's runner, current, for the comparison of runs across the two processors.
+native_build=$root/build
+log "building this machine's runner in $native_build"
+KUMBARING_BUILD_DIR=$native_build "$root/kumbaring" run --help >/dev/null
+
 mkdir -p "$build"
 if [ ! -f "$build/build.ninja" ]; then
   log "configuring $build"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" -DKUMBARING_SYSROOT="$out/sysroot" \
+    -DKUMBARING_NATIVE_RUNNER="$native_build/kumbaring-run" \
     ${KUMBARING_CMAKE_ARGS:-} >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 fi
 log "building (log: $build/build-output.log)"
