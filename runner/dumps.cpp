@@ -67,6 +67,7 @@ Json dumpDevice(Engine& engine) {
   out["fullscreen"] = d.fullscreen();
   out["urls"] = d.openedUrls();
   out["quit"] = d.quitRequested();
+  out["mobile"] = d.mobile();
   return out;
 }
 

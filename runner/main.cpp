@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   app.add_option("--allow-error", o.allowedErrors, "With --strict: an error line containing this text is expected")
       ->allow_extra_args(false);
   app.add_flag("--jvm", o.jvm, "Run the native bridge on a real JVM (default: the stand-in)");
+  app.add_flag("--mobile", o.mobile, "The device reports the phone build (phone-only controls, no mouse look)");
   app.add_flag("--play", play, "Play the app from its first scene, paced in real time, in a window when there is a display");
   app.add_flag("--headless", headless, "With --play: no window even when there is a display");
   app.add_option("--window-size", windowSize, "Size of the window WxH (default 1280x720)");

@@ -128,6 +128,7 @@ int runSteps(const RunOptions& o) {
       return kRunBadOptions;
     }
   }
+  engine.device().setMobile(o.mobile);
   if (o.frontend) o.frontend->attach(engine);
   HeadlessUi headlessUi;
   Frontend& ui = o.frontend ? *o.frontend : headlessUi;

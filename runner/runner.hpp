@@ -32,6 +32,9 @@ struct RunOptions {
   std::vector<std::string> allowedErrors;
   /// Run the native bridge on a real JVM (JniBackend) instead of the stand-in.
   bool jvm = false;
+  /// The device reports the phone build: components that show or hide themselves by
+  /// platform follow it, and a window takes no mouse look.
+  bool mobile = false;
   /// Pace frames in real time (playing rather than reproducing); each frame then lasts the
   /// real time it took, at least frameTime.
   bool realtime = false;

@@ -158,7 +158,9 @@ SdlInput::Frame SdlInput::poll(Engine& engine, const UiLayout& layout, const Scr
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.which == SDL_TOUCH_MOUSEID) break;
         if (ev.button.button == SDL_BUTTON_LEFT) ui_.pointerDown(layout, kMousePointer, mousePoint(ev.button.x, ev.button.y));
-        if (ev.button.button == SDL_BUTTON_RIGHT) ui_.lookDown(layout, kMousePointer, mousePoint(ev.button.x, ev.button.y));
+        // A phone has no mouse: there the view turns only by touch (the touch pad, a drag).
+        if (ev.button.button == SDL_BUTTON_RIGHT && !engine.device().mobile())
+          ui_.lookDown(layout, kMousePointer, mousePoint(ev.button.x, ev.button.y));
         break;
       case SDL_MOUSEWHEEL: {
         if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;

@@ -14,8 +14,9 @@ class Engine;
 /// Maps the desktop's keyboard, mouse, touch screen and game controllers onto the engine:
 ///   - WASD or the arrow keys, a controller's left stick or d-pad: the "Horizontal" and
 ///     "Vertical" axes and the on-screen joystick;
-///   - dragging with the right mouse button anywhere, the left button on a touch pad or on no
-///     UI, or a controller's right stick: the touch pads' drag (the view turn);
+///   - dragging with the right mouse button anywhere (not when the device is mobile), the
+///     left button on a touch pad or on no UI, or a controller's right stick: the touch
+///     pads' drag (the view turn);
 ///   - the left mouse button and fingers: UI presses (buttons, sliders, fields, joystick);
 ///     the wheel scrolls the scroll view under the mouse;
 ///   - menus: the arrow keys, Tab and a controller's d-pad move the selection between

@@ -153,6 +153,21 @@ TEST(RunnerTest, StrictRunsExitFiveOnAnErrorLine) {
   for (const auto& c : cases) EXPECT_EQ(run(c.args).status, c.status) << c.args;
 }
 
+TEST(RunnerTest, MobileMakesTheDeviceThePhoneBuild) {
+  for (bool mobile : {false, true}) {
+    SCOPED_TRACE(mobile);
+    TempDir dir;
+    Result r = run(std::string("--scene RunnerMobile --seconds 0.1") + (mobile ? " --mobile" : "") + " --dump-scene " +
+                   dir.file("scene.json") + " --dump-device " + dir.file("device.json"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(readJson(dir.file("device.json"))["mobile"], mobile);
+    std::map<std::string, bool> active;
+    for (const auto& o : readJson(dir.file("scene.json"))) active[o["name"].get<std::string>()] = o["active"].get<bool>();
+    EXPECT_EQ(active["PhoneOnly"], mobile);
+    EXPECT_EQ(active["DesktopOnly"], !mobile);
+  }
+}
+
 TEST(RunnerTest, FileStoreKeepsProgressBetweenRuns) {
   TempDir dir;
   const std::string prefs = " --prefs " + dir.file("p.db");
