@@ -12,7 +12,10 @@ namespace kb {
 class HeadlessUi : public Frontend {
  public:
   void attach(Engine&) override {}
-  bool beginFrame(Engine&) override { return true; }
+  /// A held on-screen joystick steers as a finger on it does in a window: while a script's
+  /// pointer holds it, its value and the movement axes follow it every frame, and they come
+  /// back to rest in the frame after the release. Otherwise the axes stay the script's.
+  bool beginFrame(Engine& engine) override;
   void endFrame(Engine&) override {}
   void pointer(Engine& engine, int id, const glm::vec2& windowPoint, bool down) override;
   glm::vec4 windowRect(Engine& engine, const RectTransform::Rect& rect) const override;
@@ -20,6 +23,7 @@ class HeadlessUi : public Frontend {
  private:
   UiLayout layout_;
   UiInteraction interaction_;
+  bool steered_ = false;
 };
 
 }  // namespace kb

@@ -158,7 +158,7 @@ int runSteps(const RunOptions& o) {
       Log::info("Stopped on request (Ctrl+C or a stop signal).");
       break;
     }
-    if (o.frontend && !o.frontend->beginFrame(engine)) break;
+    if (!ui.beginFrame(engine)) break;
     if (script && !script->applyDue(engine, engine.unscaledTime(), &ui)) status = kRunBadScript;
     engine.runFrame(frameTime);
     // On the simulated clock every request completes before the next frame, however slow

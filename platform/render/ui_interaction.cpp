@@ -234,6 +234,12 @@ void UiInteraction::endEdit() {
   if (InputField* f = live<InputField>(was)) f->onEndEdit.invoke(Json(f->text()));
 }
 
+bool UiInteraction::holdsStick() const {
+  for (const auto& [id, p] : pointers_)
+    if (p.grab == Grab::Stick) return true;
+  return false;
+}
+
 void UiInteraction::apply(Engine& engine, const UiLayout& layout, const glm::vec2& move, const glm::vec2& look) {
   if (focused_.alive() && !live<InputField>(focused_)) focused_ = {};
   glm::vec2 held{0};

@@ -68,6 +68,9 @@ class UiInteraction {
   /// starts a new frame's drag.
   void apply(Engine& engine, const UiLayout& layout, const glm::vec2& move, const glm::vec2& look);
 
+  /// True while a pointer holds an on-screen joystick.
+  bool holdsStick() const;
+
   ObjectRef hovered() const { return hovered_; }
   ObjectRef pressed() const;
   ObjectRef focused() const { return focused_; }

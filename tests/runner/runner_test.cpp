@@ -25,8 +25,8 @@ struct Result {
   std::string out;
 };
 
-Result run(const std::string& args, bool withStderr = false) {
-  const std::string data = (testData("runner")).string();
+Result run(const std::string& args, bool withStderr = false, const std::string& folder = "runner") {
+  const std::string data = testData(folder).string();
   std::string cmd = std::string(KUMBARING_RUN) + " --data " + data + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
   Result r{0, {}};
   FILE* pipe = popen(cmd.c_str(), "r");
@@ -166,6 +166,31 @@ TEST(RunnerTest, MobileMakesTheDeviceThePhoneBuild) {
     EXPECT_EQ(active["PhoneOnly"], mobile);
     EXPECT_EQ(active["DesktopOnly"], !mobile);
   }
+}
+
+// The phone build played with the on-screen controls alone, as a finger would: hold the
+// joystick to walk to the key, tap the hand, tap the notification away, hold the stick
+// aslant to the car, tap the hand to get in, hold the gas and then the brake pedal, tap
+// "get out".
+TEST(RunnerTest, APhoneBuildPlaysTheStreetByTouchAlone) {
+  TempDir dir;
+  Result r = run("--mobile --scene ControlsBoot --seconds 13 --script " + testData("player_controls/touch_only.json").string() +
+                     " --dump-prefs " + dir.file("prefs.json") + " --dump-scene " + dir.file("scene.json"),
+                 false, "player_controls");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(readJson(dir.file("prefs.json"))["KumbaringGame"], "@Angkot Key") << r.out;
+  EXPECT_NE(r.out.find("6.800 info I'm entering this car."), std::string::npos) << "walked to the car\n" << r.out;
+  std::map<std::string, Json> objects;
+  for (const Json& o : readJson(dir.file("scene.json"))) objects[o["name"].get<std::string>()] = o;
+  EXPECT_GT(objects["Car"]["position"][2].get<float>(), 8) << "driven forward from z 0.15";
+  for (const Json& c : objects["Car"]["components"])
+    if (c["type"] == "CarController") {
+      EXPECT_FALSE(c["controllable"].get<bool>()) << "and left";
+    }
+  const float px = objects["PlayerArmature"]["position"][0].get<float>();
+  const float pz = objects["PlayerArmature"]["position"][2].get<float>();
+  EXPECT_NEAR(px, -2.2f, 0.1f) << "beside the car's door";
+  EXPECT_NEAR(pz, objects["Car"]["position"][2].get<float>() + 0.5f, 0.2f);
 }
 
 TEST(RunnerTest, FileStoreKeepsProgressBetweenRuns) {

@@ -11,9 +11,9 @@ build=$out/build
 
 log() { echo "kumbaring arm64: $*" >&2; }
 
-# Tests that draw with OpenGL: the emulated process would need Mesa's software renderer
-# for arm64, which the sysroot leaves out (see docs/arm64.md).
-window_tests='GlRenderer|Runner\.Screenshot'
+# Tests that draw with OpenGL or open a window on the virtual display: the emulated process
+# would need Mesa's software renderer for arm64, which the sysroot leaves out (docs/arm64.md).
+window_tests='GlRenderer|Runner\.Screenshot|WindowClicks|WindowLayout'
 
 missing=()
 while read -r pkg; do
