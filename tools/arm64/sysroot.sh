@@ -7,7 +7,8 @@
 #
 #   tools/arm64/sysroot.sh [DIR]
 #
-# The sysroot is rebuilt only when the package list or the available versions change.
+# The sysroot is made again only when the package list, this script or apt's package lists
+# change.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -55,7 +56,7 @@ closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflic
 arm64=$(printf '%s\n' "$closure" | sed -n 's/:arm64$//p')
 plain=$(printf '%s\n' "$closure" | grep -v ':' || true)
 indep=$(printf '%s\n' "$plain" | xargs -r apt-cache show --no-all-versions 2>/dev/null |
-  awk '/^Package:/ { p = $2 } /^Architecture: all/ { print p }' | sort -u)
+  awk '/^Package:/ { p = $2 } /^Architecture: all/ { print p }' | sort -u || true)
 # Drivers loaded at run time and data the build never reads (Mesa's GL drivers with LLVM,
 # the sound fonts of a MIDI synthesiser) are left out: nothing links against them.
 skip='^(libgl1-mesa-dri|libllvm[0-9]+|libz3-[0-9]+|perl-modules-.*|.*soundfont.*)(:arm64)?$'
