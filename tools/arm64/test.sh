@@ -30,19 +30,21 @@ fi
 
 "$here/sysroot.sh" "$out/sysroot"
 
-# This machine's runner, current, for the comparison of runs across the two processors.
+# This machine's runner, current, for the comparison of runs across the two processors
+# (built by the launcher with its preset, KUMBARING_PRESET: release unless told).
 native_build=$root/build
 log "building this machine's runner in $native_build"
 KUMBARING_BUILD_DIR=$native_build "$root/kumbaring" run --help >/dev/null
 
+# Configured every time (a few seconds when nothing changed), so that a build folder made
+# before an option was added gets it too.
 mkdir -p "$build"
-if [ ! -f "$build/build.ninja" ]; then
-  log "configuring $build"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" -DKUMBARING_SYSROOT="$out/sysroot" \
-    -DKUMBARING_NATIVE_RUNNER="$native_build/kumbaring-run" \
-    ${KUMBARING_CMAKE_ARGS:-} >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
-fi
+log "configuring $build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" -DKUMBARING_SYSROOT="$out/sysroot" \
+  -DKUMBARING_NATIVE_RUNNER="$native_build/kumbaring-run" \
+  -DKUMBARING_BUILD_TESTS=ON -DKUMBARING_BUILD_BENCHMARKS=ON -DKUMBARING_WERROR=ON \
+  ${KUMBARING_CMAKE_ARGS:-} >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 log "building (log: $build/build-output.log)"
 cmake --build "$build" >"$build/build-output.log" 2>&1 \
   || { tail -n 80 "$build/build-output.log" >&2; log "build failed (full log: $build/build-output.log)"; exit 1; }
