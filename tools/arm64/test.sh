@@ -43,7 +43,7 @@ log "configuring $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" -DKUMBARING_SYSROOT="$out/sysroot" \
   -DKUMBARING_NATIVE_RUNNER="$native_build/kumbaring-run" \
-  -DKUMBARING_BUILD_TESTS=ON -DKUMBARING_BUILD_BENCHMARKS=ON -DKUMBARING_WERROR=ON \
+  -DKUMBARING_BUILD_TESTS=ON -DKUMBARING_BUILD_BENCHMARKS=ON -DKUMBARING_WERROR=ON -DKUMBARING_JVM=OFF \
   ${KUMBARING_CMAKE_ARGS:-} >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 log "building (log: $build/build-output.log)"
 cmake --build "$build" >"$build/build-output.log" 2>&1 \
