@@ -1,6 +1,7 @@
 #include "kit/ads/moxtel_video_ads.hpp"
 
 #include "kit/coins/moxtel_coins.hpp"
+#include "kit/houseads/moxtel_ads_manager.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 
@@ -128,28 +129,6 @@ void MoxtelVideoAds::OnShowStart(const std::string& placementId) { DebugLog("OnS
 
 void MoxtelVideoAds::OnShowClick(const std::string& placementId) { DebugLog("OnShowClick: " + placementId); }
 
-namespace {
-
-// The house-ad manager, found by its registered name: a long-lived object of the kit.
-bool requestHouseAd(Engine& engine) {
-  std::vector<GameObject*> todo(engine.roots().begin(), engine.roots().end());
-  while (!todo.empty()) {
-    GameObject* o = todo.back();
-    todo.pop_back();
-    for (const auto& c : o->components()) {
-      if (c->type().name != "MoxtelAdsManager") continue;
-      if (const MethodSpec* load = c->type().method("LoadAd"); load && load->arity == 0) {
-        load->call(*c, {});
-        return true;
-      }
-    }
-    for (GameObject* child : o->children()) todo.push_back(child);
-  }
-  return false;
-}
-
-}  // namespace
-
 void MoxtelVideoAds::OnShowComplete(const std::string& placementId, AdCompletion state) {
   DebugLog("OnShowComplete: [" + std::string(toString(state)) + "]: " + placementId);
   if (placementId == REWARDED_VIDEO_PLACEMENT) {
@@ -159,7 +138,10 @@ void MoxtelVideoAds::OnShowComplete(const std::string& placementId, AdCompletion
       Log::error("MoxtelVideoAds: no coin wallet; " + std::to_string(coinsReward) + " coins not credited");
     LoadRewardedAd();
   } else {
-    if (!requestHouseAd(engine())) Log::warning("MoxtelVideoAds: no house-ad manager; no house ad shown");
+    if (MoxtelAdsManager::cam)
+      MoxtelAdsManager::cam->LoadAd();
+    else
+      Log::warning("MoxtelVideoAds: no house-ad manager; no house ad shown");
     LoadNonRewardedAd();
   }
 }

@@ -1,5 +1,7 @@
 #include "kit/coins/coin_buttons.hpp"
 
+#include "kit/ads/moxtel_video_ads.hpp"
+#include "kit/ads/tn_admob.hpp"
 #include "kit/coins/moxtel_coins.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
@@ -8,43 +10,6 @@
 namespace kb {
 
 KB_COMPONENT(CoinButtons);
-
-namespace {
-
-// The first live component of the registered type `type`, searched from the roots.
-Component* findLive(const Engine& engine, std::string_view type) {
-  std::vector<GameObject*> pending(engine.roots().rbegin(), engine.roots().rend());
-  while (!pending.empty()) {
-    GameObject* object = pending.back();
-    pending.pop_back();
-    if (!object->activeInHierarchy()) continue;
-    if (Component* c = object->getComponent(type)) return c;
-    const auto& children = object->children();
-    pending.insert(pending.end(), children.rbegin(), children.rend());
-  }
-  return nullptr;
-}
-
-// Calls `method` of the live component of type `type`; false (logged) when there is none.
-bool callAdComponent(const Engine& engine, std::string_view type, std::string_view method,
-                     const std::vector<Json>& args) {
-  Component* component = findLive(engine, type);
-  const MethodSpec* spec = component ? component->type().method(method) : nullptr;
-  if (!spec) {
-    Log::error("CoinButtons: no " + std::string(type) + " with " + std::string(method) +
-               " in the game; the rewarded ad is not shown");
-    return false;
-  }
-  try {
-    spec->call(*component, args);
-  } catch (const DataError& error) {
-    Log::error("CoinButtons: " + std::string(type) + "." + std::string(method) + ": " + error.what());
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void CoinButtons::describe(TypeBuilder<CoinButtons>& t) {
   t.field("coinshopalert", &CoinButtons::coinshopalert)
@@ -72,7 +37,10 @@ void CoinButtons::watchAd() {
     engine().instantiate("LoadingReward");
   else
     Log::warning("CoinButtons: no LoadingReward template; the ad shows without its loading overlay");
-  callAdComponent(engine(), "TNAdmob", "ShowRewardedAd", {});
+  if (TNAdmob::me)
+    TNAdmob::me->ShowRewardedAd();
+  else
+    Log::error("CoinButtons: no TNAdmob with ShowRewardedAd in the game; the rewarded ad is not shown");
   if (wallet) wallet->adwatched = true;
   startRoutine(Reenableadbutton());
 }
@@ -82,7 +50,12 @@ Routine CoinButtons::Reenableadbutton() {
   if (MoxtelCoins::cc) MoxtelCoins::cc->adwatched = false;
 }
 
-void CoinButtons::WatchVideoAds(int coins) { callAdComponent(engine(), "MoxtelVideoAds", "WatchAndGet", {coins}); }
+void CoinButtons::WatchVideoAds(int coins) {
+  if (MoxtelVideoAds::instance)
+    MoxtelVideoAds::instance->WatchAndGet(coins);
+  else
+    Log::error("CoinButtons: no MoxtelVideoAds with WatchAndGet in the game; the rewarded ad is not shown");
+}
 
 void CoinButtons::ShowCoinshopAlert(const std::string& text) {
   if (GameObject* box = coinshopalert.get()) box->setActive(true);

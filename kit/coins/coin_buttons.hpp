@@ -10,9 +10,9 @@ namespace kb {
 /// facade (`watchAd`, locked for 30 s after each ad while the panel stays open) and through
 /// the second ad network (`WatchVideoAds`), a message box, links and closing.
 ///
-/// The ad components are reached by their registered type names ("TNAdmob",
-/// "MoxtelVideoAds") on the live objects, so the shop builds and runs whichever ad
-/// networks the game holds; a missing one is logged and the offer does nothing.
+/// The ad components are reached through their static slots (`TNAdmob::me`,
+/// `MoxtelVideoAds::instance`); when the game holds no such network the offer is logged
+/// and does nothing.
 class CoinButtons : public Component {
  public:
   static void describe(TypeBuilder<CoinButtons>& t);

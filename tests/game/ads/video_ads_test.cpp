@@ -79,14 +79,21 @@ TEST(VideoAds, ARewardedAdCreditsTheAmountOnceHoweverItEnds) {
 }
 
 TEST(VideoAds, AnEndedInterstitialLoadsTheNextOneAndAsksForAHouseAd) {
-  auto run = videoRun();
-  (*run)->runUntil(3);
-  MoxtelVideoAds::instance->ShowNonRewardedAd();
-  (*run)->runUntil(10);
-  EXPECT_EQ(run->linesStartingWith("OnShow"),
-            (std::vector<std::string>{"OnShowStart: Interstitial_Android",
-                                      "OnShowComplete: [COMPLETED]: Interstitial_Android"}));
-  EXPECT_EQ(run->linesStartingWith("Load Success: Interstitial_Android").size(), 3u);
+  // With a house-ad manager that has no feed yet, its LoadAd answers "No Net"; without one
+  // the network says so.
+  for (const bool withManager : {true, false}) {
+    SCOPED_TRACE(withManager ? "house-ad manager" : "none");
+    auto run = videoRun("", withManager ? R"({"name": "HouseAds", "components": [{"type": "MoxtelAdsManager"}]})" : "");
+    (*run)->runUntil(3);
+    MoxtelVideoAds::instance->ShowNonRewardedAd();
+    (*run)->runUntil(10);
+    EXPECT_EQ(run->linesStartingWith("OnShow"),
+              (std::vector<std::string>{"OnShowStart: Interstitial_Android",
+                                        "OnShowComplete: [COMPLETED]: Interstitial_Android"}));
+    EXPECT_EQ(run->linesStartingWith("Load Success: Interstitial_Android").size(), 3u);
+    EXPECT_EQ(run->linesStartingWith("No Net").size(), withManager ? 1u : 0u);
+    EXPECT_EQ((*run)->log().count("MoxtelVideoAds: no house-ad manager; no house ad shown"), withManager ? 0 : 1);
+  }
 }
 
 TEST(VideoAds, EachFailureIsLoggedOnceAndNotRetried) {
