@@ -123,6 +123,39 @@ TEST(AdsScripts, ARewardedAdOfEachNetworkCreditsTheWalletOnce) {
   EXPECT_EQ(coins, 100 + 100 + 50) << "a new wallet's 100, AdMob's reward handler's 100, the second network's 50";
 }
 
+// The coin shop's offers tapped as a player taps them: the shop opens from its button, AdMob's
+// offer credits through the bridge's earned-reward handler, a second press within 30 s is
+// refused with the shop's message (dismissed with its OK), and the second network's offer
+// credits its own amount; on the JVM and on the stand-in.
+TEST(AdsScripts, ARewardedAdFromTheShopCreditsTheWalletOnceThroughEachNetwork) {
+  for (const bool onJvm : {true, false}) {
+    SCOPED_TRACE(onJvm ? "JVM" : "stand-in");
+    TempDir dir;
+    OnlineEndpoints online;
+    std::string args = common(dir, online.base()) + " --seconds 16 --script " + testData("ads/shop.json").string() +
+                       " --dump-scene " + dir.file("scene.json");
+    if (!onJvm) args.erase(args.find(" --jvm"), 6);
+    Output r = runAds(args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.count("5.000 trace object instantiated CoinShop\n"), 1) << r.out;
+    EXPECT_EQ(r.count("info [MoxtelAdMobPlugin] User earned reward: "), 1) << r.out;
+    EXPECT_EQ(r.count("info OnShowComplete: [COMPLETED]: Rewarded_Android\n"), 1) << r.out;
+    EXPECT_EQ(r.count("trace object instantiated LoadingReward\n"), 2) << "one overlay per ad started\n" << r.out;
+    EXPECT_EQ(r.count("CoinButtons: no "), 0) << "both networks reached\n" << r.out;
+    std::ifstream in(dir.file("scene.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    int coins = -1;
+    std::string message;
+    for (const Json& o : Json::parse(text.str())) {
+      if (o["name"] == "Wallet") coins = o["components"][0]["currentcoin"].get<int>();
+      if (o["name"] == "CoinShopAlertText") message = o["components"][0]["text"].get<std::string>();
+    }
+    EXPECT_EQ(coins, 100 + 100 + 150) << "a new wallet's 100, AdMob's reward handler's 100, the 150 offer";
+    EXPECT_EQ(message, "Ad has been watched. Try again after later...") << "the second AdMob press within 30 s";
+  }
+}
+
 TEST(AdsScripts, TwoChoosersWithinAMinuteSpawnOneInterstitial) {
   TempDir dir;
   OnlineEndpoints online;
