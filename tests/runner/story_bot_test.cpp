@@ -63,6 +63,11 @@ TEST_P(StoryBotTest, PlaysFromTheMenuToTheEndingDyingOnceOnTheWayAndContinuesFro
   EXPECT_EQ(prefs["GameLanguage"], GetParam());
   EXPECT_EQ(prefs["KumbaringGame"], "@Angkot Key@Important Key 2@Crowbar@Silver Key@Golden Coin");
   EXPECT_EQ(prefs["KumbaringGame-scene"], "Dialog17") << "the ending is never the saved scene";
+  // The one-time coin lying on the way through each walked scene is picked up as the bot
+  // walks by (the forest's on the second try: the first is spent standing still).
+  EXPECT_EQ(prefs["MoxtelCoins"],
+            ",Coin1-IntroScene,Coin1-KamarKosan,Coin1-CarDriving,Coin1-RumahTambalBan,Coin1-PatungPenari,"
+            "Coin1-Hutan,Coin1-Candi");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StoryBotTest, ::testing::Values("en", "id"));

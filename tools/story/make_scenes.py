@@ -206,6 +206,12 @@ def coin(name, pos, amount=25, recurring=False):
                        emission=[0.5, 0.35, 0.05], static=False)])
 
 
+def coin_pair(once, every_visit):
+    """A scene's coins: "Coin1" (25) counts once on the device and lies where the player walks;
+    "Coin2" (10) comes back on every visit, a little off the way."""
+    return [coin("Coin1", once), coin("Coin2", every_visit, amount=10, recurring=True)]
+
+
 def item(name, pos, model, children=None):
     """A collectible: the trigger reaches 1 m around it; its model glints so it is seen."""
     return obj(name, pos, tag="CollectibleItem",
@@ -335,6 +341,7 @@ def intro():
           solid("KosHouse", (0, 2, 64.5), (14, 4, 2), [0.6, 0.6, 0.55, 1]),
           trigger("KamarKosan", "SceneJumper", (0, 1.2, 61), [3.2, 2.4, 1])]
     o += [subtitles("Subt-", [0.5, 3.5, 7.5, 11.5, 16, 21, 25]), objective("Objective", "obj.kos")]
+    o += coin_pair((0, 0.7, 24), (3.4, 0.7, 36))  # on the lane, up to the gate
     o += markers() + player((0, 0, 2))
     write("scenes/IntroScene.json", {"scene": "IntroScene", "objects": o})
     templates("Subt-", ["intro.time", "intro.driver1", "intro.raka1", "intro.driver2", "intro.driver3",
@@ -407,6 +414,7 @@ def kamar_kosan():
                          rt=rect((0.5, 0), (0.5, 0), (0, 20), (360, 80), (0.5, 0)))])]
     o[[x["name"] for x in o].index("WindowShadow")]["active"] = False
     o += [subtitles("KamarKosan/Subt-", [2]), obj("StoryMark", comps=[{"type": "AudioSource", "clip": "sfx/door-creak.ogg"}])]
+    o += coin_pair((0, 0.7, -4.6), (3.5, 0.7, -8))  # in the yard, on the way in
     o += markers(("CollectibleItem",)) + player((0, 0, -6))
     write("scenes/KamarKosan.json", {"scene": "KamarKosan", "objects": o})
     templates("KamarKosan/Subt-", ["kos.raka1"], "KamarKosan-Subt-")
@@ -620,6 +628,7 @@ def car_driving():
     o.append(button("HeadLightButton", "Head Light", "Car", "HeadLight", "ToggleHeadLight",
                     rt=rect((0, 1), (0, 1), (170, -200), (230, 100))))
     o += [subtitles("CarDriving/Subt-", [2.1, 6, 16])] + markers()
+    o += coin_pair((4.7, 0.7, 230.6), (-2.5, 0.7, 233))  # by the shed, on the way from the crowbar to the door
     o += player((3.5, 0, 4), torch=True)
     write("scenes/CarDriving.json", {"scene": "CarDriving", "objects": o})
     templates("CarDriving/Subt-", ["road.hanging", "road.raka1", "road.radio"], "CarDriving-Subt-")
@@ -665,6 +674,7 @@ def rumah_tambal_ban():
     o[names.index("BackDoorOpen")]["active"] = False
     o[names.index("PatungPenari-StartPoint1")]["active"] = False
     o += [subtitles("RumahTambalBan/Subt-", [2, 6.5, 12, 17])] + markers()
+    o += coin_pair((-0.9, 0.7, 2.8), (1.9, 0.7, 5.3))  # by the door, on the way to the workbench; behind the tyres
     o += player((0, 0, 1))
     write("scenes/RumahTambalBan.json", {"scene": "RumahTambalBan", "objects": o})
     templates("RumahTambalBan/Subt-", ["tambal.guy1", "tambal.guy2", "tambal.raka", "tambal.compressor"],
@@ -722,6 +732,7 @@ def patung_penari():
     g = o[[x["name"] for x in o].index("PenariGhost")]
     g["children"].append(obj("PenariGhostModel", comps=[{"type": "Animator", "parameters": ["isChasing"]}]))
     o += [subtitles("PatungPenari/Subt-", [2, 7])] + markers()
+    o += coin_pair((0, 0.7, -8), (7, 0.7, -4))  # on the path to the plinth; under the ring of trees
     o += player((0, 0, -12))
     write("scenes/PatungPenari.json", {"scene": "PatungPenari", "objects": o})
     templates("PatungPenari/Subt-", ["penari.1", "penari.raka"], "PatungPenari-Subt-")
@@ -769,6 +780,7 @@ def hutan():
           trigger("Candi-StartPoint1", "Door", (0, 1.1, 97), [3.6, 2.2, 1.6]),
           objective("Objective", "obj.run")]
     o += [subtitles("Hutan/Subt-", [2, 7, 20])] + markers()
+    o += coin_pair((0, 0.7, 35), (-1.6, 0.7, 70))  # on the forest path; beside it further on
     o += player((0, 0, 0))
     write("scenes/Hutan.json", {"scene": "Hutan", "objects": o})
     templates("Hutan/Subt-", ["hutan.1", "hutan.raka", "hutan.whisper"], "Hutan-Subt-")
@@ -818,6 +830,7 @@ def candi():
     o += [ghost("Kuntilanak", (-11, 1.5, 28), "kuntilanak", comps=[
         {"type": "MoxtelEnemyMover", "Speed": 0.9, "OrSpeed": 2, "WaitTime": 8, "MinDistanceToPlayer": 9}], yaw=90)]
     o += [subtitles("Candi/Subt-", [2, 7, 12])] + markers()
+    o += coin_pair((0, 0.7, 8), (-8, 0.7, 10))  # at the foot of the temple; off to the side
     o += player((0, 0, 0))
     write("scenes/Candi.json", {"scene": "Candi", "objects": o})
     templates("Candi/Subt-", ["candi.1", "candi.raka", "candi.relief"], "Candi-Subt-")
