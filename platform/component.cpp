@@ -6,21 +6,6 @@
 
 namespace kb {
 
-void Component::fixedUpdate() {
-  type_->skipsFixedUpdate = true;
-  engine().hookSkipLearned();
-}
-
-void Component::update() {
-  type_->skipsUpdate = true;
-  engine().hookSkipLearned();
-}
-
-void Component::lateUpdate() {
-  type_->skipsLateUpdate = true;
-  engine().hookSkipLearned();
-}
-
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 
 #include "platform/game_object.hpp"
 #include "platform/routine.hpp"
@@ -13,6 +14,19 @@ struct TypeInfo;
 /// component's header names it in `describe` and needs no more of the registry.
 template <class C>
 class TypeBuilder;
+
+/// Which per-frame hooks a component type overrides, told from its declarations: a hook
+/// named through the type that still has the base's member-pointer type is inherited
+/// unchanged. A hook the type declares non-public cannot be named here, and counts as
+/// overridden.
+struct ComponentHooks {
+  template <class T>
+  static constexpr bool fixedUpdate = !requires { requires std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>; };
+  template <class T>
+  static constexpr bool update = !requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; };
+  template <class T>
+  static constexpr bool lateUpdate = !requires { requires std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>; };
+};
 
 /// Base of every behaviour attached to a scene object.
 ///
@@ -45,11 +59,11 @@ class Component {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  // The per-frame hooks. Their base versions tell the engine that the type does not use
-  // them, so it stops calling them: an override must not call the base version.
-  virtual void fixedUpdate();
-  virtual void update();
-  virtual void lateUpdate();
+  // The per-frame hooks. A type that does not override one is never listed for it (the
+  // registry tells from the type's declarations), so empty hooks cost nothing.
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -57,6 +71,7 @@ class Component {
 
  private:
   friend class Engine;
+  friend struct ComponentHooks;
   void refreshRunnable() { runnable_ = started_ && enabled_ && object_->activeInHierarchy(); }
 
   GameObject* object_ = nullptr;

@@ -59,14 +59,15 @@ void Engine::dispatch(std::vector<Component*>& list, Hook hook) {
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i)
     if (Component* c = list[i]; c->runnable_) hook(c);
-  if (hookListsDirty_) compactHookLists();
 }
 
 Engine::Engine(EngineConfig config)
     : fixedStep_(config.fixedStep > 0 ? config.fixedStep : 0.02),
       resources_(std::make_unique<Resources>(std::move(config.dataRoots))),
       random_(config.seed) {
-  Log::setClock([this] { return time_; });
+  logger_.setSink(std::move(config.logSink));
+  logger_.setClock([this] { return time_; });
+  const Logger::Scope scope(logger_);
   prefs_ = std::make_unique<PrefStore>(config.prefsPath);
   device_.setDisplay(config.displayWidth, config.displayHeight);
   adSdk_ = std::make_unique<DesktopAdSdk>(settings_, [this] { return time_; });
@@ -96,16 +97,19 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+  const Logger::Scope scope(logger_);
   // Tearing down is not an event of the game: no trace lines for it.
   const bool tracing = Log::traceEnabled();
   Log::setTraceEnabled(false);
   destroyNow(roots_);
   Log::setTraceEnabled(tracing);
   cleanRoutines();
-  Log::setClock(nullptr);
+  // What the members log while they go keeps the last scene time.
+  logger_.setClock([t = time_] { return t; });
 }
 
 void Engine::runFrame(double frameTime) {
+  const Logger::Scope scope(logger_);
   deltaTime_ = frameTime * timeScale_;
   // Input follows the real frame, so a key let go during a pause reads released after it.
   input_.advance(frameTime);
@@ -132,13 +136,6 @@ void Engine::runFrame(double frameTime) {
   ++frame_;
   time_ += deltaTime_;
   unscaledTime_ += frameTime;
-}
-
-void Engine::compactHookLists() {
-  hookListsDirty_ = false;
-  std::erase_if(fixedList_, [](const Component* c) { return c->type_->skipsFixedUpdate; });
-  std::erase_if(updateList_, [](const Component* c) { return c->type_->skipsUpdate; });
-  std::erase_if(lateList_, [](const Component* c) { return c->type_->skipsLateUpdate; });
 }
 
 void Engine::runFixedStep() {
@@ -345,11 +342,13 @@ bool Engine::explainMissingLongLived() {
 }
 
 void Engine::loadScene(const std::string& name) {
+  const Logger::Scope scope(logger_);
   Log::trace("scene load requested " + name);
   sceneQueue_.push_back(name);
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
+  const Logger::Scope scope(logger_);
   const SceneSpec* desc = nullptr;
   try {
     desc = &resources_->scene(name);
@@ -473,6 +472,7 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
 }
 
 GameObject* Engine::instantiate(const std::string& templateName, GameObject* parent) {
+  const Logger::Scope scope(logger_);
   const ObjectSpec* desc = nullptr;
   try {
     desc = &resources_->templateSpec(templateName);

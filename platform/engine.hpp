@@ -15,6 +15,7 @@
 #include "platform/game_object.hpp"
 #include "platform/http/http_client.hpp"
 #include "platform/input.hpp"
+#include "platform/log.hpp"
 #include "platform/physics_world.hpp"
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
@@ -42,6 +43,8 @@ struct EngineConfig {
   double fixedStep = 0.02;
   int displayWidth = 2340;
   int displayHeight = 1080;
+  /// This engine's own log sink; null hands its lines to the process-wide sink (Log::setSink).
+  Log::Sink logSink;
 };
 
 /// The engine: owns the objects of the running scenes, the frame loop, time and timed
@@ -173,8 +176,10 @@ class Engine {
   void objectRenamed(GameObject& object, const std::string& oldName);
   void objectRetagged(GameObject& object, const std::string& oldTag);
   void objectReparented(GameObject& object, GameObject* oldParent);
-  /// A component's type turned out not to use a per-frame hook: drop it from that list.
-  void hookSkipLearned() { hookListsDirty_ = true; }
+  /// This engine's log: stamped with its scene time; `setSink` takes its lines alone.
+  Logger& logger() { return logger_; }
+  /// The slot table behind handles to this engine's objects.
+  SlotTable& slots() { return *slots_; }
 
  private:
   struct RoutineEntry {
@@ -225,8 +230,11 @@ class Engine {
   void cleanRoutines();
   template <class Hook>
   void dispatch(std::vector<Component*>& list, Hook hook);
-  void compactHookLists();
 
+  // First member: it outlives everything that may log while the engine is torn down.
+  Logger logger_;
+  // This engine's handle table (ObjectRef): outlives every object of the engine.
+  SlotLease slots_;
   double fixedStep_;
   double time_ = 0;
   double unscaledTime_ = 0;
@@ -256,12 +264,11 @@ class Engine {
   Index byTag_;
   std::uint64_t nextSequence_ = 1;
 
-  // Components that get each per-frame hook, in creation order. A type leaves a list once
-  // its base hook has run (it does not override it), so empty hooks cost nothing.
+  // Components that get each per-frame hook, in creation order. Only types that override
+  // a hook are listed for it (decided when the type registers), so empty hooks cost nothing.
   std::vector<Component*> fixedList_;
   std::vector<Component*> updateList_;
   std::vector<Component*> lateList_;
-  bool hookListsDirty_ = false;
   std::vector<Component*> pendingStarts_;
   std::vector<ObjectRef> destroyQueue_;
   std::vector<RoutineEntry> routines_;

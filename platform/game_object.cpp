@@ -7,12 +7,12 @@
 namespace kb {
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
-  slot_ = ObjectSlots::acquire(this);
+  slot_ = engine_.slots().acquire(this);
 }
 
 GameObject::~GameObject() {
   components_.clear();
-  ObjectSlots::release(slot_);
+  engine_.slots().release(slot_);
 }
 
 void GameObject::setName(std::string name) {

@@ -1,7 +1,10 @@
 #include "platform/log.hpp"
 #include "platform/utf8.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 namespace kb {
 namespace {
@@ -11,10 +14,18 @@ Log::Sink& sinkSlot() {
   return sink;
 }
 
-Log::Clock& clockSlot() {
-  static Log::Clock clock;
-  return clock;
+// Live loggers in creation order; the newest takes lines that no open scope claims.
+struct LiveLoggers {
+  std::mutex mutex;
+  std::vector<Logger*> list;
+};
+
+LiveLoggers& live() {
+  static LiveLoggers l;
+  return l;
 }
+
+thread_local Logger* tCurrent = nullptr;
 
 }  // namespace
 
@@ -55,7 +66,14 @@ std::string_view levelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-  LogLine line{clockSlot() ? clockSlot()() : 0.0, level, std::string(text)};
+  if (Logger* logger = Logger::current()) {
+    logger->write(level, text);
+    return;
+  }
+  deliver(LogLine{0.0, level, std::string(text)});
+}
+
+void Log::deliver(const LogLine& line) {
   if (sinkSlot()) {
     sinkSlot()(line);
     return;
@@ -70,10 +88,49 @@ Log::Sink Log::setSink(Sink sink) {
   return sink;
 }
 
-Log::Clock Log::setClock(Clock clock) {
-  std::swap(clock, clockSlot());
+Logger::Logger() {
+  LiveLoggers& l = live();
+  std::lock_guard lock(l.mutex);
+  l.list.push_back(this);
+}
+
+Logger::~Logger() {
+  {
+    LiveLoggers& l = live();
+    std::lock_guard lock(l.mutex);
+    std::erase(l.list, this);
+  }
+  // A scope left open by mistake must not keep naming freed memory.
+  if (tCurrent == this) tCurrent = nullptr;
+}
+
+Log::Sink Logger::setSink(Log::Sink sink) {
+  std::swap(sink, sink_);
+  return sink;
+}
+
+Log::Clock Logger::setClock(Log::Clock clock) {
+  std::swap(clock, clock_);
   return clock;
 }
+
+void Logger::write(LogLevel level, std::string_view text) {
+  LogLine line{now(), level, std::string(text)};
+  if (sink_)
+    sink_(line);
+  else
+    Log::deliver(line);
+}
+
+Logger* Logger::current() {
+  if (tCurrent) return tCurrent;
+  LiveLoggers& l = live();
+  std::lock_guard lock(l.mutex);
+  return l.list.empty() ? nullptr : l.list.back();
+}
+
+Logger::Scope::Scope(Logger& logger) : previous_(tCurrent) { tCurrent = &logger; }
+Logger::Scope::~Scope() { tCurrent = previous_; }
 
 std::string Log::format(const LogLine& line) {
   char stamp[32];

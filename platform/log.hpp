@@ -19,8 +19,13 @@ struct LogLine {
   std::string text;
 };
 
-/// Process-wide logger with a pluggable sink and clock. The engine sets the clock to its
-/// scene time; tests install a sink to capture lines (see LogCapture in the tests).
+class Logger;
+
+/// The static front of logging. A line written here goes to a Logger: the one whose scope
+/// is open on this thread (an engine opens its own while it runs a frame, loads a scene or
+/// is built or torn down), else the newest live one, else none (stamped 0). A Logger
+/// stamps the line with its own clock and hands it to its own sink, or to the process-wide
+/// sink set here when it has none; a null process-wide sink writes to stdout.
 class Log {
  public:
   using Sink = std::function<void(const LogLine&)>;
@@ -35,10 +40,11 @@ class Log {
   }
   static void write(LogLevel level, std::string_view text);
 
-  /// Replaces the sink and returns the previous one. A null sink writes to stdout.
+  /// Replaces the process-wide sink and returns the previous one. A null sink writes to
+  /// stdout. It takes the lines of every Logger that has no sink of its own.
   static Sink setSink(Sink sink);
-  /// Replaces the clock and returns the previous one. A null clock reads 0.
-  static Clock setClock(Clock clock);
+  /// Hands a stamped line to the process-wide sink (or stdout).
+  static void deliver(const LogLine& line);
   static void setTraceEnabled(bool on) { traceEnabled_ = on; }
   static bool traceEnabled() { return traceEnabled_; }
 
@@ -47,6 +53,43 @@ class Log {
 
  private:
   static inline bool traceEnabled_ = false;
+};
+
+/// One engine's log: its clock and, optionally, its own sink. Loggers register while they
+/// live, so that static Log calls can find one (see Log).
+class Logger {
+ public:
+  Logger();
+  ~Logger();
+  Logger(const Logger&) = delete;
+  Logger& operator=(const Logger&) = delete;
+
+  /// Replaces this logger's sink and returns the previous one. A null sink hands lines to
+  /// the process-wide sink.
+  Log::Sink setSink(Log::Sink sink);
+  /// Replaces the clock and returns the previous one. A null clock reads 0.
+  Log::Clock setClock(Log::Clock clock);
+  double now() const { return clock_ ? clock_() : 0.0; }
+  void write(LogLevel level, std::string_view text);
+
+  /// The logger static Log calls on this thread go to now, or null.
+  static Logger* current();
+
+  /// Routes this thread's static Log calls to `logger` while it lives.
+  class Scope {
+   public:
+    explicit Scope(Logger& logger);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Logger* previous_;
+  };
+
+ private:
+  Log::Sink sink_;
+  Log::Clock clock_;
 };
 
 /// Bound on outside text quoted in a log line: larger than any answer the project's own

@@ -1,65 +1,72 @@
 #include "platform/object_ref.hpp"
 
-#include <vector>
+#include <mutex>
 
+#include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 
 namespace kb {
 namespace {
 
-struct Slot {
-  GameObject* object = nullptr;
-  std::uint32_t generation = 1;
+struct Pool {
+  std::mutex mutex;
+  std::vector<SlotTable*> idle;
 };
 
-struct Table {
-  std::vector<Slot> slots{Slot{}};  // index 0 is the empty handle
-  std::vector<std::uint32_t> free;
-};
-
-Table& table() {
-  static Table t;
-  return t;
+Pool& pool() {
+  static Pool p;
+  return p;
 }
 
 }  // namespace
 
 ObjectRef::ObjectRef(const GameObject* object) {
   if (!object) return;
+  table_ = &object->engine().slots();
   index_ = object->slot();
-  generation_ = ObjectSlots::generation(index_);
+  generation_ = table_->generation(index_);
 }
 
-GameObject* ObjectRef::get() const { return ObjectSlots::lookup(index_, generation_); }
+GameObject* ObjectRef::get() const { return table_ ? table_->lookup(index_, generation_) : nullptr; }
 
-std::uint32_t ObjectSlots::acquire(GameObject* object) {
-  Table& t = table();
+SlotTable* SlotTable::take() {
+  Pool& p = pool();
+  std::lock_guard lock(p.mutex);
+  if (p.idle.empty()) return new SlotTable();  // never freed: stale handles may still read it
+  SlotTable* t = p.idle.back();
+  p.idle.pop_back();
+  return t;
+}
+
+void SlotTable::giveBack(SlotTable* table) {
+  Pool& p = pool();
+  std::lock_guard lock(p.mutex);
+  p.idle.push_back(table);
+}
+
+std::uint32_t SlotTable::acquire(GameObject* object) {
   std::uint32_t index;
-  if (!t.free.empty()) {
-    index = t.free.back();
-    t.free.pop_back();
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(t.slots.size());
-    t.slots.emplace_back();
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
   }
-  t.slots[index].object = object;
+  slots_[index].object = object;
   return index;
 }
 
-void ObjectSlots::release(std::uint32_t index) {
-  Table& t = table();
-  t.slots[index].object = nullptr;
-  ++t.slots[index].generation;
-  t.free.push_back(index);
+void SlotTable::release(std::uint32_t index) {
+  slots_[index].object = nullptr;
+  ++slots_[index].generation;
+  free_.push_back(index);
 }
 
-GameObject* ObjectSlots::lookup(std::uint32_t index, std::uint32_t generation) {
-  Table& t = table();
-  if (index == 0 || index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[index];
+GameObject* SlotTable::lookup(std::uint32_t index, std::uint32_t generation) const {
+  if (index == 0 || index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[index];
   return s.generation == generation ? s.object : nullptr;
 }
-
-std::uint32_t ObjectSlots::generation(std::uint32_t index) { return table().slots[index].generation; }
 
 }  // namespace kb

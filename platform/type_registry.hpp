@@ -238,10 +238,10 @@ struct TypeInfo {
   /// A default-constructed instance, never attached: its fields are the type's defaults.
   const Component& prototype() const;
 
-  // Learned the first time the engine calls a hook the type does not override.
-  mutable bool skipsFixedUpdate = false;
-  mutable bool skipsUpdate = false;
-  mutable bool skipsLateUpdate = false;
+  // Set at registration: the type does not override the hook, so the engine never calls it.
+  bool skipsFixedUpdate = false;
+  bool skipsUpdate = false;
+  bool skipsLateUpdate = false;
 
  private:
   mutable std::unique_ptr<Component> prototype_;
@@ -354,6 +354,9 @@ class ComponentRegistry {
     info->name = name;
     info->cppType = typeid(T);
     info->create = [] { return std::make_unique<T>(); };
+    info->skipsFixedUpdate = !ComponentHooks::fixedUpdate<T>;
+    info->skipsUpdate = !ComponentHooks::update<T>;
+    info->skipsLateUpdate = !ComponentHooks::lateUpdate<T>;
     TypeBuilder<T> builder(*info);
     T::describe(builder);
     insert(std::move(info));

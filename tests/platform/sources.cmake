@@ -1,6 +1,7 @@
 target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/probe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_lifecycle_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_state_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transform_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_data_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trigger_contacts_test.cpp

@@ -6,11 +6,38 @@
 
 namespace kb::test {
 
-LogCapture::LogCapture() {
-  previous_ = Log::setSink([this](const LogLine& line) { lines_.push_back(line); });
+namespace {
+
+// Captures alive in creation order: the newest takes the process-wide lines. Kept as a
+// stack rather than a chain of previous sinks, so that captures may end in any order.
+struct CaptureStack {
+  std::vector<LogCapture*> live;
+  Log::Sink before;  // the process-wide sink from before the first capture
+};
+
+CaptureStack& captures() {
+  static CaptureStack s;
+  return s;
 }
 
-LogCapture::~LogCapture() { Log::setSink(previous_); }
+}  // namespace
+
+LogCapture::LogCapture() {
+  CaptureStack& s = captures();
+  if (s.live.empty())
+    s.before = Log::setSink([](const LogLine& line) { captures().live.back()->add(line); });
+  s.live.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  CaptureStack& s = captures();
+  std::erase(s.live, this);
+  if (s.live.empty()) Log::setSink(std::move(s.before));
+}
+
+Log::Sink LogCapture::sink() {
+  return [this](const LogLine& line) { add(line); };
+}
 
 std::vector<std::string> LogCapture::formatted() const {
   std::vector<std::string> out;
@@ -52,6 +79,8 @@ SceneHarness::SceneHarness(HarnessOptions options) : options_(std::move(options)
   config.seed = options_.seed;
   config.displayWidth = options_.displayWidth;
   config.displayHeight = options_.displayHeight;
+  // This harness's engine logs into this harness's capture alone, so harnesses may overlap.
+  config.logSink = log_.sink();
   engine_ = std::make_unique<Engine>(config);
 }
 
@@ -65,9 +94,21 @@ SceneHarness::~SceneHarness() {
 
 bool SceneHarness::load(const std::string& scene) { return engine_->loadSceneNow(scene); }
 
+void SceneHarness::tap(const glm::vec2& point) {
+  const Logger::Scope scope(engine_->logger());
+  ui_.pointer(*engine_, Script::kScriptPointer, point, true);
+  ui_.pointer(*engine_, Script::kScriptPointer, point, false);
+}
+
+void SceneHarness::pointer(const glm::vec2& point, bool down) {
+  const Logger::Scope scope(engine_->logger());
+  ui_.pointer(*engine_, Script::kScriptPointer, point, down);
+}
+
 void SceneHarness::script(const Json& actions) { script_ = Script::fromJson(actions, "test script"); }
 
 void SceneHarness::runUntil(double seconds) {
+  const Logger::Scope scope(engine_->logger());  // script actions log as this engine
   while (engine_->unscaledTime() <= seconds + 1e-9) {
     if (script_) script_->applyDue(*engine_, engine_->unscaledTime(), &ui_);
     engine_->runFrame(options_.frameTime);
@@ -76,6 +117,7 @@ void SceneHarness::runUntil(double seconds) {
 }
 
 void SceneHarness::runFrames(int frames) {
+  const Logger::Scope scope(engine_->logger());
   for (int i = 0; i < frames; ++i) {
     if (script_) script_->applyDue(*engine_, engine_->unscaledTime(), &ui_);
     engine_->runFrame(options_.frameTime);

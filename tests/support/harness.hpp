@@ -12,11 +12,18 @@
 
 namespace kb::test {
 
-/// Captures every log line while it lives (and stamps them with the engine's clock).
+/// Captures log lines while it lives: those of every engine without a sink of its own
+/// (stamped with that engine's clock), while it is the newest capture, and those of any
+/// engine given `sink()`. Captures may end in any order.
 class LogCapture {
  public:
   LogCapture();
   ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  /// A sink that adds to this capture (an engine's own, see EngineConfig::logSink).
+  Log::Sink sink();
+  void add(const LogLine& line) { lines_.push_back(line); }
   const std::vector<LogLine>& lines() const { return lines_; }
   /// Lines formatted as the runner prints them: "1.500 info Player is placed!".
   std::vector<std::string> formatted() const;
@@ -31,7 +38,6 @@ class LogCapture {
 
  private:
   std::vector<LogLine> lines_;
-  Log::Sink previous_;
 };
 
 /// Options of a scene run in a test.
@@ -67,11 +73,8 @@ class SceneHarness {
 
   /// A tap or a held pointer at a point of the screen (pixels from the top left), through
   /// the UI's hit testing, as the runner's "tap" and "pointer" actions do.
-  void tap(const glm::vec2& point) {
-    ui_.pointer(*engine_, Script::kScriptPointer, point, true);
-    ui_.pointer(*engine_, Script::kScriptPointer, point, false);
-  }
-  void pointer(const glm::vec2& point, bool down) { ui_.pointer(*engine_, Script::kScriptPointer, point, down); }
+  void tap(const glm::vec2& point);
+  void pointer(const glm::vec2& point, bool down);
   HeadlessUi& ui() { return ui_; }
 
   /// The named object (active or not) or null.
