@@ -96,7 +96,6 @@ TEST_F(VehicleTest, BrakeStrongerThanTheMotorHoldsAndAWeakerOneOnlySlows) {
   };
   // Motor alone for 2 s: 2 x 400 / 0.3 N on 1000 kg, about 5 m.
   for (const Case& c : {Case{400, 900, -0.05f, 0.05f}, Case{400, 150, 0.5f, 4.0f}, Case{400, 0, 4.0f, 7.0f}}) {
-    h.reset();  // one harness at a time: each owns the log sink while it lives
     SetUp();
     const float z0 = cart().position().z;
     drive(c.motor, c.brake, 0);

@@ -44,7 +44,6 @@ class MenusTest : public ::testing::Test {
     o.prefsPath = dir.file("prefs.db");
     o.displayWidth = w;
     o.displayHeight = h;
-    harness.reset();  // one log capture at a time
     harness = std::make_unique<SceneHarness>(o);
     harness->engine().device().setMobile(mobile);
     EXPECT_TRUE(harness->load(first));

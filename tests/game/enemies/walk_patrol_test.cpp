@@ -70,7 +70,6 @@ class RouteFixtureTest : public ::testing::Test {
                                                    walkerFields + R"(}]})" + extraObjects + R"(]})");
     HarnessOptions o;
     o.overlays = {dir.path().string()};
-    h.reset();  // one harness at a time: each installs the log sink and clock
     h = std::make_unique<SceneHarness>(o);
     ASSERT_TRUE(h->load("R"));
     walker = h->object("Walker")->getComponent<WalkPatrol>();

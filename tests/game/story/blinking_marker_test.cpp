@@ -86,7 +86,6 @@ class MarkerFixtureTest : public ::testing::Test {
     writeFile(dir.file("scenes/M.json"), R"({"objects": )" + objects + "]}");
     HarnessOptions o;
     o.overlays = {dir.path().string()};
-    h.reset();  // one harness at a time: each installs the log sink and clock
     h = std::make_unique<SceneHarness>(o);
     EXPECT_TRUE(h->load("M"));
     return *h;

@@ -44,7 +44,6 @@ class DialogFixtureTest : public ::testing::Test {
     writeFile(dir.file("scenes/D.json"), R"({"objects": )" + objects + "]}");
     HarnessOptions o;
     o.overlays = {dir.path().string()};
-    h.reset();  // one harness at a time: each installs the log sink and clock
     h = std::make_unique<SceneHarness>(o);
     EXPECT_TRUE(h->load("D"));
     h->runFrames(1);

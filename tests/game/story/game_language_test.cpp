@@ -31,7 +31,6 @@ class LanguageTest : public ::testing::Test {
     HarnessOptions o;
     o.overlays = {dir.path().string()};
     o.prefsPath = dir.file("prefs.db");
-    harness.reset();  // one log capture at a time
     harness = std::make_unique<SceneHarness>(o);
     EXPECT_TRUE(harness->load("S"));
     harness->runFrames(frames);

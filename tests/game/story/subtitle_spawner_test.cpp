@@ -52,7 +52,6 @@ class SubtitleFixtureTest : public ::testing::Test {
     writeFile(dir.file("scenes/Next.json"), R"({"objects": []})");
     HarnessOptions o;
     o.overlays = {dir.path().string()};
-    h.reset();  // one harness at a time: each installs the log sink and clock
     h = std::make_unique<SceneHarness>(o);
     EXPECT_TRUE(h->load("S"));
     return *h;
