@@ -13,9 +13,10 @@ struct Pool {
   std::vector<SlotTable*> idle;
 };
 
+// Never destroyed, like the tables it holds: handles may be read until the process ends.
 Pool& pool() {
-  static Pool p;
-  return p;
+  static Pool* p = new Pool;
+  return *p;
 }
 
 }  // namespace
