@@ -16,14 +16,13 @@
 
 #include "platform/json.hpp"
 #include "tests/platform/probe.hpp"
+#include "tests/support/command.hpp"
 #include "tests/support/harness.hpp"
 
 namespace kb::test {
 namespace {
 
-struct Output {
-  int status;
-  std::string out;
+struct Output : CommandOutput {
   int count(const std::string& line) const {
     int n = 0;
     for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;
@@ -33,13 +32,8 @@ struct Output {
 
 Output runAds(const std::string& args) {
   const std::string cmd = std::string(KUMBARING_RUN) + " --data " + testData("ads").string() + " " + args + " 2>&1";
-  Output r{0, {}};
-  FILE* pipe = popen(cmd.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  Output r;
+  static_cast<CommandOutput&>(r) = runCommand(cmd);
   return r;
 }
 

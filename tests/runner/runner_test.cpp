@@ -15,27 +15,18 @@
 #include <thread>
 
 #include "platform/json.hpp"
+#include "tests/support/command.hpp"
 #include "tests/support/harness.hpp"
 
 namespace kb::test {
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = CommandOutput;
 
 Result run(const std::string& args, bool withStderr = false, const std::string& folder = "runner") {
   const std::string data = testData(folder).string();
   std::string cmd = std::string(KUMBARING_RUN) + " --data " + data + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-  Result r{0, {}};
-  FILE* pipe = popen(cmd.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return runCommand(cmd);
 }
 
 Json readJson(const std::string& path) {
@@ -228,14 +219,7 @@ TEST(RunnerTest, TapsTheControlsFoundInTheDump) {
     std::ofstream(dir.file("script.json")) << script.dump();
     std::string cmd = std::string(KUMBARING_RUN) + " --data " + data + " --scene ControlsBoot --seconds " +
                       std::to_string(seconds) + " --script " + dir.file("script.json") + dumps + " 2>&1";
-    Result r{0, {}};
-    FILE* pipe = popen(cmd.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return runCommand(cmd);
   };
   auto move = [](double at, float x, float z) {
     return Json{{"at", at}, {"do", "move"}, {"object", "PlayerArmature"}, {"position", {x, -0.75, z}}};

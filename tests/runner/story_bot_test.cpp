@@ -11,28 +11,19 @@
 #include <sstream>
 
 #include "platform/json.hpp"
+#include "tests/support/command.hpp"
 #include "tests/support/harness.hpp"
 
 namespace kb::test {
 namespace {
 
-struct BotRun {
-  int status = -1;
-  std::string out;
-};
+using BotRun = CommandOutput;
 
 BotRun play(const std::string& language, const std::string& prefsDump) {
   const std::string cmd = std::string(KUMBARING_RUN) + " --scene Boot --seconds 340 --trace --script " +
                           testData("story/bot/" + language + ".json").string() + " --dump-prefs " + prefsDump +
                           " 2>&1";
-  BotRun r;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return runCommand(cmd);
 }
 
 class StoryBotTest : public ::testing::TestWithParam<std::string> {};
