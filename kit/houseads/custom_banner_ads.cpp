@@ -79,16 +79,8 @@ Routine CustomBannerAds::GetTexture() {
   const ImageLimits limits;
   HttpRequestPtr request = engine().http().get(address("uploads/", name), 0, limits.maxBytes);
   co_await WaitForRequest{request.get()};
-  if (request->result() != HttpResult::Success) {
-    Log::error(request->error());
-    co_return;
-  }
-  std::string error;
-  auto picture = decodeBoundedImage(request->text(), limits, &error);
-  if (!picture) {
-    Log::error("CustomBannerAds: " + name + ": " + error);
-    co_return;
-  }
+  auto picture = takeDownloadedImage(*request, limits, "CustomBannerAds", name);
+  if (!picture) co_return;
   if (Image* image = adPlaceholder.get()) showDownloadedImage(engine(), *image, kSprite, std::move(*picture));
   startRoutine(IncrementAdIndex());
 }

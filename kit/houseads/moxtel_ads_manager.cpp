@@ -88,16 +88,8 @@ Routine MoxtelAdsManager::ShowMoxtelAd() {
   const ImageLimits limits;
   HttpRequestPtr request = engine().http().get(ad->image, 0, limits.maxBytes);
   co_await WaitForRequest{request.get()};
-  if (request->result() != HttpResult::Success) {
-    Log::error(request->error());
-    co_return;
-  }
-  std::string error;
-  auto picture = decodeBoundedImage(request->text(), limits, &error);
-  if (!picture) {
-    Log::error("ShowMoxtelAd: " + ad->image + ": " + error);
-    co_return;
-  }
+  auto picture = takeDownloadedImage(*request, limits, "ShowMoxtelAd", ad->image);
+  if (!picture) co_return;
   if (GameObject* panel = moxtelAd.get()) panel->setActive(true);
   if (Button* button = adButton.get())
     if (auto* click = button->gameObject().getComponent<MoxtelAdClick>()) click->SetAdButton(ad->link, ad->id);

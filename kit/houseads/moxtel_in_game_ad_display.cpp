@@ -29,16 +29,8 @@ Routine MoxtelInGameAdDisplay::DownloadImage(std::string url) {
   const ImageLimits limits;
   HttpRequestPtr request = engine().http().get(url, 0, limits.maxBytes);
   co_await WaitForRequest{request.get()};
-  if (request->result() != HttpResult::Success) {
-    Log::error(request->error());
-    co_return;
-  }
-  std::string error;
-  auto picture = decodeBoundedImage(request->text(), limits, &error);
-  if (!picture) {
-    Log::error("MoxtelInGameAdDisplay: " + url + ": " + error);
-    co_return;
-  }
+  auto picture = takeDownloadedImage(*request, limits, "MoxtelInGameAdDisplay", url);
+  if (!picture) co_return;
   if (Image* image = adimage.get()) showDownloadedImage(engine(), *image, kSprite, std::move(*picture));
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/engine.hpp"
+#include "platform/http/http_client.hpp"
+#include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "platform/ui/image.hpp"
 
@@ -42,6 +44,18 @@ std::optional<ImageData> decodeBoundedImage(std::string_view bytes, const ImageL
                 row);
   stbi_image_free(pixels);
   return image;
+}
+
+std::optional<ImageData> takeDownloadedImage(const HttpRequest& request, const ImageLimits& limits,
+                                             const std::string& who, const std::string& what) {
+  if (request.result() != HttpResult::Success) {
+    Log::error(request.error());
+    return std::nullopt;
+  }
+  std::string error;
+  auto picture = decodeBoundedImage(request.text(), limits, &error);
+  if (!picture) Log::error(who + ": " + what + ": " + error);
+  return picture;
 }
 
 void showDownloadedImage(Engine& engine, Image& target, const std::string& slot, ImageData image) {

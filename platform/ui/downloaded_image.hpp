@@ -9,6 +9,7 @@
 namespace kb {
 
 class Engine;
+class HttpRequest;
 class Image;
 
 /// Bounds on an image that comes from a server, checked before it is decoded: the bytes
@@ -27,6 +28,12 @@ struct ImageLimits {
 /// refused without allocating its pixels.
 std::optional<ImageData> decodeBoundedImage(std::string_view bytes, const ImageLimits& limits,
                                             std::string* error = nullptr);
+
+/// The picture a finished download holds when the request succeeded and the picture stays
+/// within `limits`; null otherwise, with the reason logged as an error naming `who` and
+/// `what` (the component and the image).
+std::optional<ImageData> takeDownloadedImage(const HttpRequest& request, const ImageLimits& limits,
+                                             const std::string& who, const std::string& what);
 
 /// Makes `image` a sprite of the whole picture and shows it on `target`. The picture is
 /// kept under `slot` (a name of the caller's, "runtime:..."): the next picture put in the
