@@ -13,6 +13,10 @@ namespace kb {
 /// it runs the flattened turn-and-advance step every frame.
 /// Without a player at start the ghost stays where it is (logged as a warning); without
 /// an Animator on `animatedCharacter` it chases without animation (also a warning).
+///
+/// Its presence is heard: on start it loops `kPresenceClip` from an AudioSource added to
+/// it, fading with the listener's distance to silence at `kPresenceRange` times
+/// `maxDistance`.
 class EnemyChasingPlayer : public Component {
  public:
   static void describe(TypeBuilder<EnemyChasingPlayer>& t);
@@ -25,6 +29,8 @@ class EnemyChasingPlayer : public Component {
   ObjectRef animatedCharacter;
   ComponentRef<Animator> animator;
   bool isChasing = false;
+  static constexpr const char* kPresenceClip = "sounds/ghost-presence.ogg";
+  static constexpr float kPresenceRange = 2;
 
  protected:
   void start() override;

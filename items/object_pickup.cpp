@@ -1,4 +1,5 @@
 #include "items/object_pickup.hpp"
+#include "platform/audio/audio_source.hpp"
 
 #include "core/car_boarding.hpp"
 #include "core/game_manager.hpp"
@@ -127,6 +128,7 @@ void ObjectPickup::carryOrDrop() {
     report("'" + obj->name() + "' has no Rigidbody");
   if (auto* box = obj->getComponent<BoxCollider>()) box->setColliderEnabled(false);
   iHaveSomething = true;
+  AudioSource::playOnce(engine(), kPickupClip);
   carried_ = obj->ref();
 }
 
@@ -137,6 +139,7 @@ void ObjectPickup::collect() {
   if (!inventory) return;  // without the store the item would be lost: leave it lying
   const std::string name = item->name();
   inventory->CollectObject(name, true);
+  AudioSource::playOnce(engine(), kPickupClip);
   engine().destroy(item);
   whatCanICollect = ObjectRef();
   if (GameObject* marker = engine().find(name + std::string(ShowIfCollected::kSuffix)))
@@ -164,6 +167,7 @@ void ObjectPickup::goThroughDoor() {
     engine().loadScene(scene);
     return;
   }
+  AudioSource::playOnce(engine(), kDoorOpenClip);
   if (GameObject* init = engine().find("SceneInit"))
     if (auto* entry = init->getComponent<SceneInit>())
       if (GameObject* overlay = entry->sceneLoadingOverlay.get()) overlay->setActive(true);
@@ -189,6 +193,7 @@ void ObjectPickup::UnlockUsingObject(const std::string& requiredObject) {
       engine().loadScene(scene);
       return;
     }
+    AudioSource::playOnce(engine(), kDoorOpenClip);
     if (GameManager* gm = GameManager::instance)
       gm->currentScene = scene;
     else
@@ -196,6 +201,7 @@ void ObjectPickup::UnlockUsingObject(const std::string& requiredObject) {
     engine().loadScene(scene);
     return;
   }
+  AudioSource::playOnce(engine(), kDoorLockedClip);
   notify(say("You need to get the ") + say(requiredObject) + say(" to enter this door."));
 }
 

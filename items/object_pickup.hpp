@@ -21,8 +21,14 @@ namespace kb {
 /// its box collider off. The press that drops always releases the object in the hand, even
 /// when the contacts have meanwhile cleared or replaced `whatCanIPickup`, and forgets it as
 /// something to carry until it is touched again.
+///
+/// Sounds: picking up or collecting plays kPickupClip, going through a door kDoorOpenClip
+/// and a locked door that stays shut kDoorLockedClip.
 class ObjectPickup : public Component {
  public:
+  static constexpr const char* kPickupClip = "sounds/pickup.ogg";
+  static constexpr const char* kDoorOpenClip = "sounds/door-open.ogg";
+  static constexpr const char* kDoorLockedClip = "sounds/door-locked.ogg";
   static void describe(TypeBuilder<ObjectPickup>& t);
   ObjectRef whatCanIPickup;
   ObjectRef whatCanICollect;

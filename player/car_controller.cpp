@@ -1,5 +1,9 @@
 #include "player/car_controller.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/colliders.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/type_registry.hpp"
@@ -49,6 +53,28 @@ void CarController::start() {
   note(rearRightWheelTransform.alive(), "rearRightWheelTransform");
   if (!missing.empty())
     Log::error("CarController on '" + gameObject().name() + "': " + missing + " not set; skipped when driving");
+}
+
+float CarController::engineVolume(float speed) {
+  return kIdleVolume + (1 - kIdleVolume) * std::clamp(std::abs(speed) / kFullSpeed, 0.0f, 1.0f);
+}
+
+void CarController::update() {
+  AudioSource* sound = engineSound_.get();
+  if (!controllable) {
+    if (sound) sound->Stop();
+    return;
+  }
+  if (!sound) {
+    sound = engine().addComponent<AudioSource>(gameObject());
+    sound->playOnAwake = false;
+    sound->loop = true;
+    sound->clip = kEngineClip;
+    engineSound_ = ComponentRef<AudioSource>(sound);
+  }
+  const Rigidbody* body = gameObject().getComponent<Rigidbody>();
+  sound->volume = engineVolume(body ? glm::length(body->velocity()) : 0.0f);
+  if (!sound->isPlaying()) sound->Play();
 }
 
 void CarController::fixedUpdate() {

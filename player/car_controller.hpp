@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/audio/audio_source.hpp"
 #include "platform/physics/wheel_collider.hpp"
 #include "platform/component.hpp"
 #include "platform/component_ref.hpp"
@@ -15,6 +16,9 @@ namespace kb {
 /// When not controllable the step does nothing, so the torques and steer angles written
 /// last stay on the wheels. A wheel collider or visible wheel that is not set is skipped
 /// (reported once, on start). The step allocates nothing.
+///
+/// While controllable the engine is heard: `kEngineClip` loops from an AudioSource added to
+/// the car, its volume rising from `kIdleVolume` at rest to full at `kFullSpeed` m/s.
 class CarController : public Component {
  public:
   static void describe(TypeBuilder<CarController>& t);
@@ -46,11 +50,18 @@ class CarController : public Component {
 
   /// One physics step. Public so that a benchmark can time it alone.
   void fixedUpdate() override;
+  static constexpr const char* kEngineClip = "sounds/engine.ogg";
+  static constexpr float kIdleVolume = 0.3f;
+  static constexpr float kFullSpeed = 15;
+  /// The engine's volume at a speed in m/s.
+  static float engineVolume(float speed);
 
  protected:
   void start() override;
+  void update() override;
 
  private:
+  ComponentRef<AudioSource> engineSound_;
   void GetInput();
   void HandleMotor();
   void ApplyBreaking();

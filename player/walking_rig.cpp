@@ -1,6 +1,9 @@
 #include "player/walking_rig.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_source.hpp"
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
@@ -49,7 +52,19 @@ void WalkingRig::fixedUpdate() {
   const glm::vec3 right(forward.z, 0, -forward.x);
   const glm::vec3 walk = (right * in.x + forward * in.y) * moveSpeed;
   fallSpeed_ += gravity * dt;
+  const glm::vec3 before = transform().position();
   controller_->Move((walk - glm::vec3(0, fallSpeed_, 0)) * dt);
+  // Steps are heard for the ground really covered (walking into a wall is silent), and not
+  // while falling faster than a step down.
+  if (fallSpeed_ < kFallingSpeed) {
+    glm::vec3 moved = transform().position() - before;
+    moved.y = 0;
+    stepDistance_ += glm::length(moved);
+    if (stepDistance_ >= kStepLength) {
+      stepDistance_ = std::fmod(stepDistance_, kStepLength);
+      AudioSource::playOnce(engine(), kFootstepClip, 0.6f);
+    }
+  }
   if (controller_->isGrounded()) fallSpeed_ = 0;
 }
 

@@ -15,6 +15,8 @@ class CharacterController;
 ///
 /// Movement and gravity run in the physics step; turning runs every frame from the pad's
 /// drag of that frame.
+///
+/// Footsteps: every `kStepLength` metres walked on the ground plays `kFootstepClip`.
 class WalkingRig : public Component {
  public:
   static void describe(TypeBuilder<WalkingRig>& t);
@@ -37,6 +39,9 @@ class WalkingRig : public Component {
   /// The move input of this step, in [-1, 1] on both axes (x to the right, y forward).
   glm::vec2 moveInput() const;
   float pitch() const { return pitch_; }
+  static constexpr float kStepLength = 0.7f;
+  static constexpr float kFallingSpeed = 1.5f;  // m/s down: falling, no steps
+  static constexpr const char* kFootstepClip = "sounds/footstep.ogg";
 
  protected:
   void start() override;
@@ -47,6 +52,7 @@ class WalkingRig : public Component {
   CharacterController* controller_ = nullptr;
   float fallSpeed_ = 0;
   float pitch_ = 0;
+  float stepDistance_ = 0;  // walked on the ground since the last step was heard
 };
 
 }  // namespace kb

@@ -19,6 +19,15 @@ class AudioOutput {
   virtual void stop(AudioVoice voice) = 0;
   /// True while the voice plays (a looped voice until it is stopped).
   virtual bool playing(AudioVoice voice) const = 0;
+  /// Sets a voice's loudness in [0, 1] (a new voice plays at 1); an ended voice is ignored.
+  virtual void setVolume(AudioVoice voice, float volume) { (void)voice, (void)volume; }
+  /// Plays `clip` once at `volume`, fire and forget (a footstep, a click); returns whether
+  /// it started.
+  virtual bool playOnce(const std::string& clip, float volume) {
+    const AudioVoice v = play(clip, false);
+    if (v) setVolume(v, volume);
+    return v != 0;
+  }
 };
 
 }  // namespace kb

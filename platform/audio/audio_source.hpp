@@ -15,6 +15,11 @@ namespace kb {
 /// Clips follow the player's language: while the preference "GameLanguage" holds a code
 /// other than "en" (say "id"), a clip "DIR/NAME.ogg" plays "DIR/id/NAME.ogg" when that file
 /// exists, and the clip as named otherwise. English is the clip as named.
+///
+/// With a `maxDistance` the source is placed in the world: its loudness falls linearly from
+/// `volume` at the listener (the main camera) to nothing at `maxDistance` metres and
+/// beyond, so a ghost's presence grows as it nears. Whenever the loudness passes to another
+/// tenth it logs "audio volume CLIP V" (V with one decimal).
 class AudioSource : public Component {
  public:
   static void describe(TypeBuilder<AudioSource>& t);
@@ -23,6 +28,10 @@ class AudioSource : public Component {
   std::string clip;
   bool playOnAwake = true;
   bool loop = false;
+  /// Loudness in [0, 1] at the listener.
+  float volume = 1;
+  /// Metres from the listener at which the source falls silent; 0 is heard everywhere.
+  float maxDistance = 0;
 
   /// (Re)starts the clip from its beginning; does nothing while the source is inactive.
   void Play();
@@ -30,6 +39,12 @@ class AudioSource : public Component {
   bool isPlaying() const;
   /// The clip that Play would start now: its variant for the chosen language, or `clip`.
   std::string languageClip() const;
+  /// The loudness the source plays at now (its distance to the listener considered).
+  float heardVolume() const;
+
+  /// Plays a clip once at `volume` (a footstep, a click, a pickup) without a source, and
+  /// logs "audio play CLIP" like a source.
+  static void playOnce(Engine& engine, const std::string& clip, float volume = 1);
 
   /// The preference that holds the player's language code.
   static constexpr const char* kLanguagePref = "GameLanguage";
@@ -37,10 +52,13 @@ class AudioSource : public Component {
  protected:
   void onEnable() override;
   void onDisable() override;
+  void update() override;
 
  private:
   AudioVoice voice_ = 0;
   std::string playing_;
+  int tenths_ = -1;  // the loudness last logged, in tenths
+  void applyVolume();
 };
 
 }  // namespace kb

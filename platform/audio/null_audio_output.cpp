@@ -6,7 +6,7 @@ namespace kb {
 
 AudioVoice NullAudioOutput::play(const std::string& clip, bool loop) {
   const AudioVoice id = next_++;
-  playing_.push_back(Voice{id, clip});
+  playing_.push_back(Voice{id, clip, 1});
   events_.push_back(Event{Event::Kind::Play, clip, loop, id});
   return id;
 }
@@ -20,6 +20,22 @@ void NullAudioOutput::stop(AudioVoice voice) {
 
 bool NullAudioOutput::playing(AudioVoice voice) const {
   return std::any_of(playing_.begin(), playing_.end(), [&](const Voice& v) { return v.id == voice; });
+}
+
+void NullAudioOutput::setVolume(AudioVoice voice, float volume) {
+  for (Voice& v : playing_)
+    if (v.id == voice) v.volume = volume;
+}
+
+bool NullAudioOutput::playOnce(const std::string& clip, float volume) {
+  events_.push_back(Event{Event::Kind::Play, clip, false, next_++, volume});
+  return true;
+}
+
+float NullAudioOutput::volume(AudioVoice voice) const {
+  for (const Voice& v : playing_)
+    if (v.id == voice) return v.volume;
+  return 0;
 }
 
 std::vector<std::string> NullAudioOutput::played() const {

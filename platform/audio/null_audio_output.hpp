@@ -17,11 +17,18 @@ class NullAudioOutput : public AudioOutput {
     std::string clip;
     bool loop = false;
     AudioVoice voice = 0;
+    /// The volume a one-shot was played at.
+    float volume = 1;
   };
 
   AudioVoice play(const std::string& clip, bool loop) override;
   void stop(AudioVoice voice) override;
   bool playing(AudioVoice voice) const override;
+  void setVolume(AudioVoice voice, float volume) override;
+  /// Recorded as a play, but never counted as playing: its length is unknown.
+  bool playOnce(const std::string& clip, float volume) override;
+  /// The last volume set on a voice that plays (1 when none was set), or 0 when it does not.
+  float volume(AudioVoice voice) const;
 
   const std::vector<Event>& events() const { return events_; }
   /// Clips of every play so far, in order.
@@ -34,6 +41,7 @@ class NullAudioOutput : public AudioOutput {
   struct Voice {
     AudioVoice id;
     std::string clip;
+    float volume = 1;
   };
   std::vector<Event> events_;
   std::vector<Voice> playing_;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/log.hpp"
@@ -91,6 +92,7 @@ AudioVoice SdlAudioOutput::play(const std::string& clip, bool loop) {
     channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
   }
   if (channel < 0) return 0;
+  Mix_Volume(channel, MIX_MAX_VOLUME);  // a channel keeps the volume its last voice had
   const AudioVoice voice = next_++;
   channels_[static_cast<std::size_t>(channel)] = voice;
   return voice;
@@ -108,6 +110,12 @@ void SdlAudioOutput::stop(AudioVoice voice) {
   if (channel < 0) return;
   Mix_HaltChannel(channel);
   channels_[static_cast<std::size_t>(channel)] = 0;
+}
+
+void SdlAudioOutput::setVolume(AudioVoice voice, float volume) {
+  const int channel = channelOf(voice);
+  if (channel < 0) return;
+  Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 
 bool SdlAudioOutput::playing(AudioVoice voice) const {

@@ -26,6 +26,7 @@ class SdlAudioOutput : public AudioOutput {
   AudioVoice play(const std::string& clip, bool loop) override;
   void stop(AudioVoice voice) override;
   bool playing(AudioVoice voice) const override;
+  void setVolume(AudioVoice voice, float volume) override;
 
  private:
   explicit SdlAudioOutput(const Resources& resources) : resources_(resources) {}

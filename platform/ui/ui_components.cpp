@@ -1,3 +1,4 @@
+#include "platform/audio/audio_source.hpp"
 #include <cmath>
 
 #include "platform/engine.hpp"
@@ -64,6 +65,7 @@ void HoldKey::Release() {
 
 bool Button::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
+  AudioSource::playOnce(engine(), kClickClip);
   onClick.invoke();
   return true;
 }

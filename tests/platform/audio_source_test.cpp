@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/camera.hpp"
 #include "tests/platform/probe.hpp"
 #include "tests/support/harness.hpp"
 
@@ -120,6 +122,52 @@ TEST_F(AudioSourceTest, VoicesFollowTheChosenLanguageWhereTheVariantExists) {
     EXPECT_EQ(traces(), (Clips{std::string("audio play ") + c.plays, std::string("audio stop ") + c.plays}))
         << "the trace names the file that played";
   }
+}
+
+}  // namespace
+}  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+TEST_F(AudioSourceTest, AWorldSourceFadesWithTheListenersDistance) {
+  GameObject* listener = h->engine().createObject("Listener");
+  listener->setTag("MainCamera");
+  h->engine().addComponent<Camera>(*listener);
+  GameObject* ghost = h->engine().createObject("Ghost");
+  auto* source = h->engine().addComponent<AudioSource>(*ghost);
+  source->clip = "sounds/ghost-presence.ogg";
+  source->loop = true;
+  source->maxDistance = 10;
+  source->volume = 0.8f;
+  struct Case {
+    float distance;
+    float heard;
+  } cases[] = {{20, 0}, {10, 0}, {5, 0.4f}, {0, 0.8f}};
+  ghost->transform().setPosition({20, 0, 0});
+  source->Play();
+  const AudioVoice voice = out().events().back().voice;
+  h->log().clear();
+  for (const Case& c : cases) {
+    ghost->transform().setPosition({c.distance, 0, 0});
+    h->runFrames(1);
+    EXPECT_NEAR(out().volume(voice), c.heard, 1e-4)
+        << c.distance << " m";
+    EXPECT_NEAR(source->heardVolume(), c.heard, 1e-4) << c.distance << " m";
+  }
+  EXPECT_EQ(traces(), (Clips{"audio volume sounds/ghost-presence.ogg 0.4", "audio volume sounds/ghost-presence.ogg 0.8"}))
+      << "a line only when the loudness passes to another tenth";
+}
+
+TEST_F(AudioSourceTest, AClickTakenIsHeardOnceAndNeverCountsAsPlaying) {
+  GameObject* b = h->engine().createObject("Ok");
+  auto* button = h->engine().addComponent<Button>(*b);
+  out().clear();
+  EXPECT_TRUE(button->click());
+  button->interactable = false;
+  EXPECT_FALSE(button->click());
+  EXPECT_EQ(out().played(), Clips{Button::kClickClip}) << "a refused click is silent";
+  EXPECT_EQ(out().playingClips(), Clips{"music/dangdut.ogg"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // controller, and procedural animation states switched by Animator parameters.
 #include <gtest/gtest.h>
 
+#include "platform/audio/null_audio_output.hpp"
 #include "player/walking_rig.hpp"
 #include "platform/ui/animator.hpp"
 #include "tests/platform/probe.hpp"
@@ -103,6 +104,23 @@ TEST_F(RigTest, TouchPadTurnsTheBodyAndPitchesTheCameraWithinLimits) {
   EXPECT_NEAR(player().eulerAngles().y, 90, 0.01) << "pitch leaves the body's yaw alone";
   EXPECT_FLOAT_EQ(h->object("PlayerArmature")->getComponent<WalkingRig>()->pitch(), 60);
   EXPECT_NEAR(h->object("Eyes")->transform().localEulerAngles().x, 60, 0.01);
+}
+
+TEST_F(RigTest, AStepIsHeardEveryStepLengthWalkedOnTheGround) {
+  auto& out = dynamic_cast<NullAudioOutput&>(h->engine().audio());
+  auto steps = [&] {
+    int n = 0;
+    for (const auto& e : out.events()) n += e.clip == WalkingRig::kFootstepClip;
+    return n;
+  };
+  h->runUntil(1);
+  EXPECT_EQ(steps(), 0) << "falling and standing make no steps";
+  h->object("Stick")->getComponent<Joystick>()->value = {0, 1};
+  h->runUntil(3);  // 4 m at 2 m/s
+  EXPECT_EQ(steps(), 5);
+  h->object("Stick")->getComponent<Joystick>()->value = {0, 0};
+  h->runUntil(4);
+  EXPECT_EQ(steps(), 5) << "standing still again";
 }
 
 TEST_F(RigTest, AnimatorParameterSwitchesTheProceduralStateOnAndBackToRest) {
