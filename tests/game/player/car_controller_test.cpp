@@ -1,5 +1,7 @@
 // Car driving: what the controller writes to its wheel colliders from the axes, the Space
 // key and the on-screen controls; the visible wheels; the head light and the spinning wheel.
+#include "platform/audio/null_audio_output.hpp"
+#include "platform/colliders.hpp"
 #include "platform/physics/wheel_collider.hpp"
 #include "player/car_controller.hpp"
 #include "player/head_light.hpp"
@@ -80,6 +82,32 @@ TEST_F(CarTest, AxesAndOnScreenControlsAddUpUnclampedIntoTorquesAndSteering) {
     EXPECT_FLOAT_EQ(controller().currentbreakForce, c.brake);
     EXPECT_FLOAT_EQ(controller().currentSteerAngle, c.steer);
   }
+}
+
+TEST_F(CarTest, TheEngineIsHeardOnlyWhileDrivenAndGrowsLouderWithSpeed) {
+  scene("Level", car());
+  start("Level");
+  auto& out = dynamic_cast<NullAudioOutput&>(h->engine().audio());
+  h->runFrames(3);
+  EXPECT_TRUE(out.played().empty()) << "a parked car is silent";
+  controller().controllable = true;
+  h->runFrames(2);
+  ASSERT_EQ(out.playingClips(), std::vector<std::string>{CarController::kEngineClip});
+  const AudioVoice voice = out.events().back().voice;
+  EXPECT_NEAR(out.volume(voice), CarController::kIdleVolume, 0.02) << "idling";
+  h->object("Car")->getComponent<Rigidbody>()->setVelocity({0, 0, 7.5f});
+  h->runFrames(1);
+  EXPECT_NEAR(out.volume(voice), CarController::engineVolume(glm::length(h->object("Car")->getComponent<Rigidbody>()->velocity())),
+              1e-4);
+  EXPECT_GT(out.volume(voice), 0.55f);
+  controller().controllable = false;
+  h->runFrames(1);
+  EXPECT_TRUE(out.playingClips().empty()) << "stops when the player gets out";
+
+  struct Case {
+    float speed, volume;
+  } cases[] = {{0, CarController::kIdleVolume}, {-CarController::kFullSpeed, 1}, {2 * CarController::kFullSpeed, 1}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(CarController::engineVolume(c.speed), c.volume) << c.speed;
 }
 
 TEST_F(CarTest, VisibleWheelsTakeTheColliderPoses) {

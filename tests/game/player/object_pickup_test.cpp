@@ -2,6 +2,7 @@
 // the car's entry and action triggers, all from trigger contacts and the press.
 #include "items/object_pickup.hpp"
 #include "items/simple_inventory.hpp"
+#include "platform/audio/null_audio_output.hpp"
 #include "platform/colliders.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
@@ -223,6 +224,29 @@ TEST_F(PickupTest, OpenDoorsShowTheOverlayAndTakeSceneAndStartPointFromTheirName
     EXPECT_EQ(h->engine().prefs().getString("KumbaringGame-startPoint"), saved) << "not saved here";
     h->runFrames(1);
     EXPECT_EQ(active(), c.scene);
+  }
+}
+
+TEST_F(PickupTest, EachInteractionIsHeardAndAPressWithNothingToDoIsSilent) {
+  struct Case {
+    const char* place;  // nullptr: where nothing is touched
+    const char* collected;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {{"CrateA", "", {ObjectPickup::kPickupClip}},
+                        {"Golden Coin", "", {ObjectPickup::kPickupClip}},
+                        {"CarDriving", "", {ObjectPickup::kDoorLockedClip}},
+                        {"CarDriving", "@Important Key 2", {ObjectPickup::kDoorOpenClip}},
+                        {"Rumah-StartPoint3", "", {ObjectPickup::kDoorOpenClip}},
+                        {nullptr, "", {}}};
+  for (const Case& c : cases) {
+    h.reset();
+    play(c.collected);
+    if (c.place) goTo(c.place);
+    auto& out = dynamic_cast<NullAudioOutput&>(h->engine().audio());
+    out.clear();
+    press();
+    EXPECT_EQ(out.played(), c.heard) << (c.place ? c.place : "nothing") << " with '" << c.collected << "'";
   }
 }
 
