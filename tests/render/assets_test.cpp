@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/json.hpp"
+#include "platform/render/dressing.hpp"
 #include "platform/render/model.hpp"
 #include "platform/render/primitive_meshes.hpp"
 #include "platform/resources.hpp"
@@ -105,6 +106,49 @@ TEST(Assets, EveryVoiceClipHasBothLanguages) {
     if (a.kind == "clip" && a.name.starts_with("voices/")) {
       EXPECT_TRUE(indonesian.count(a.name.substr(7))) << a.where << ": no voices/id/ twin of " << a.name;
     }
+  }
+}
+
+Json readJson(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto json = parseJson(text.str());
+  return json ? *json : Json();
+}
+
+// Names and slash paths ("Parent/Child") of a scene's objects, nested ones included.
+void objectNames(const Json& objects, const std::string& parent, std::vector<std::string>& out) {
+  if (!objects.is_array()) return;
+  for (const Json& o : objects) {
+    if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
+    const std::string path = parent.empty() ? o["name"].get<std::string>() : parent + "/" + o["name"].get<std::string>();
+    out.push_back(path);
+    if (o.contains("children")) objectNames(o["children"], path, out);
+  }
+}
+
+// A rule that matches nothing is a typo or a renamed stand-in: the art silently goes.
+TEST(Assets, EveryDressingRuleDressesSomethingInItsScene) {
+  for (const auto& entry : fs::directory_iterator(kData / "resources" / "dressing")) {
+    const std::string scene = entry.path().stem().string();
+    const fs::path scenePath = kData / "scenes" / (scene + ".json");
+    ASSERT_TRUE(fs::exists(scenePath)) << entry.path() << " dresses no scene";
+    std::vector<std::string> paths;
+    objectNames(readJson(scenePath)["objects"], "", paths);
+    const Json dressing = readJson(entry.path());
+    for (const Json& c : dressing["components"])
+      for (const Json& rule : c.value("rules", Json::array())) {
+        const std::string pattern = rule["match"].get<std::string>();
+        const bool byPath = pattern.find('/') != std::string::npos;
+        bool hit = false;
+        for (const std::string& path : paths) {
+          const std::string name = path.substr(path.rfind('/') + 1);
+          hit = hit || dressingMatches(pattern, byPath ? path : name) ||
+                (byPath && path.size() > pattern.size() && dressingMatches("*/" + pattern, path));
+        }
+        EXPECT_TRUE(hit) << entry.path().filename() << ": rule \"" << pattern << "\" matches no object of " << scene;
+      }
   }
 }
 
