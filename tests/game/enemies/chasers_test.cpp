@@ -6,6 +6,8 @@
 #include "enemies/enemy_chasing_player.hpp"
 #include "enemies/enemymover.hpp"
 #include "enemies/moxtel_enemy_mover.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/ui/camera.hpp"
 #include "tests/game/enemies/script_file.hpp"
 #include "tests/platform/probe.hpp"
 
@@ -113,6 +115,25 @@ class ChaserFixtureTest : public ::testing::Test {
   TempDir dir;
   std::unique_ptr<SceneHarness> h;
 };
+
+TEST_F(GhostSceneTest, ThePresenceGrowsLouderAsTheGhostNearsTheListener) {
+  play("chase_band.json");
+  GameObject* ears = h.engine().createObject("Ears", h.object("PlayerArmature"));
+  ears->setTag("MainCamera");
+  h.engine().addComponent<Camera>(*ears);
+  h.runFrames(1);  // the ghost starts
+  auto* ghost = h.object("Kuntilanak")->getComponent<EnemyChasingPlayer>();
+  AudioSource* presence = nullptr;
+  for (AudioSource* a : h.object("Kuntilanak")->getComponents<AudioSource>())
+    if (a->clip == EnemyChasingPlayer::kPresenceClip) presence = a;
+  ASSERT_TRUE(presence);
+  EXPECT_TRUE(presence->isPlaying());
+  const float range = EnemyChasingPlayer::kPresenceRange * ghost->maxDistance;
+  for (const auto& [at, distance] : {std::pair{0.9, 12.0f}, {1.9, 7.0f}, {2.9, 4.9f}}) {
+    h.runUntil(at);
+    EXPECT_NEAR(presence->heardVolume(), 1 - distance / range, 1e-3) << at;
+  }
+}
 
 TEST_F(ChaserFixtureTest, GhostsWithoutTheirPlayerStayPutAndSayWhy) {
   auto& s = start(R"([{"name": "A", "position": [1, 0, 0], "components": [{"type": "EnemyChasingPlayer"}]},
