@@ -60,6 +60,19 @@ float CarController::engineVolume(float speed) {
 }
 
 void CarController::update() {
+  const Rigidbody* body = gameObject().getComponent<Rigidbody>();
+  const float volume = engineVolume(body ? glm::length(body->velocity()) : 0.0f);
+  // A car whose scene gives it an engine loop of its own keeps that one playing as the
+  // scene says; only its volume follows the speed while driven.
+  if (!engineSound_ && !ownSoundChecked_) {
+    ownSoundChecked_ = true;
+    for (AudioSource* a : gameObject().getComponents<AudioSource>())
+      if (a->loop && !a->clip.empty()) sceneSound_ = ComponentRef<AudioSource>(a);
+  }
+  if (AudioSource* own = sceneSound_.get()) {
+    own->volume = controllable ? volume : kIdleVolume;
+    return;
+  }
   AudioSource* sound = engineSound_.get();
   if (!controllable) {
     if (sound) sound->Stop();
@@ -72,8 +85,7 @@ void CarController::update() {
     sound->clip = kEngineClip;
     engineSound_ = ComponentRef<AudioSource>(sound);
   }
-  const Rigidbody* body = gameObject().getComponent<Rigidbody>();
-  sound->volume = engineVolume(body ? glm::length(body->velocity()) : 0.0f);
+  sound->volume = volume;
   if (!sound->isPlaying()) sound->Play();
 }
 

@@ -18,7 +18,9 @@ namespace kb {
 /// (reported once, on start). The step allocates nothing.
 ///
 /// While controllable the engine is heard: `kEngineClip` loops from an AudioSource added to
-/// the car, its volume rising from `kIdleVolume` at rest to full at `kFullSpeed` m/s.
+/// the car, its volume rising from `kIdleVolume` at rest to full at `kFullSpeed` m/s. A car
+/// that has a looped AudioSource of its own keeps it as its engine: it plays as the scene
+/// says, at `kIdleVolume` while parked and by the speed while driven.
 class CarController : public Component {
  public:
   static void describe(TypeBuilder<CarController>& t);
@@ -61,7 +63,9 @@ class CarController : public Component {
   void update() override;
 
  private:
-  ComponentRef<AudioSource> engineSound_;
+  ComponentRef<AudioSource> engineSound_;  // added by the controller
+  ComponentRef<AudioSource> sceneSound_;   // the car's own looped source, if it has one
+  bool ownSoundChecked_ = false;
   void GetInput();
   void HandleMotor();
   void ApplyBreaking();

@@ -110,6 +110,25 @@ TEST_F(CarTest, TheEngineIsHeardOnlyWhileDrivenAndGrowsLouderWithSpeed) {
   for (const Case& c : cases) EXPECT_FLOAT_EQ(CarController::engineVolume(c.speed), c.volume) << c.speed;
 }
 
+TEST_F(CarTest, ACarWithAnEngineLoopOfItsOwnKeepsItAndOnlySetsItsVolume) {
+  std::string scene = car();
+  const std::string source = R"({"type": "CarController",)";
+  scene.replace(scene.find(source), source.size(),
+                R"({"type": "AudioSource", "clip": "sfx/angkot-engine.ogg", "loop": true}, {"type": "CarController",)");
+  this->scene("Level", scene);
+  start("Level");
+  auto& out = dynamic_cast<NullAudioOutput&>(h->engine().audio());
+  h->runFrames(2);
+  EXPECT_EQ(out.playingClips(), std::vector<std::string>{"sfx/angkot-engine.ogg"}) << "no second engine";
+  const AudioVoice voice = out.events().back().voice;
+  EXPECT_NEAR(out.volume(voice), CarController::kIdleVolume, 1e-4) << "parked";
+  controller().controllable = true;
+  h->object("Car")->getComponent<Rigidbody>()->setVelocity({0, 0, 15});
+  h->runFrames(2);  // the source may update before the controller: its volume lands a frame later
+  EXPECT_GT(out.volume(voice), 0.6f);
+  EXPECT_EQ(out.playingClips(), std::vector<std::string>{"sfx/angkot-engine.ogg"});
+}
+
 TEST_F(CarTest, VisibleWheelsTakeTheColliderPoses) {
   scene("Level", car());
   start("Level");
