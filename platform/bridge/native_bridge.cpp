@@ -42,11 +42,11 @@ void NativeBridge::deliver(Engine& engine) {
     }
     bool answered = false;
     for (const auto& c : target->components()) {
-      const MethodSpec* spec = c->type().method(m.method);
-      if (!spec || spec->arity != 1) continue;
+      const MethodSpec* operation = c->type().method(m.method);
+      if (!operation || operation->arity != 1) continue;
       answered = true;
       try {
-        spec->call(*c, {Json(m.argument)});
+        operation->call(*c, {Json(m.argument)});
       } catch (const std::exception& e) {
         Log::error("Native message '" + m.method + "' to '" + m.object + "' failed: " + e.what());
       }

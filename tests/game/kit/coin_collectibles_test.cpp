@@ -25,10 +25,10 @@ std::string coinScene(const std::string& scene, const std::vector<std::string>& 
     {"name": "PlayerArmature", "components": [{"type": "Rigidbody", "isKinematic": true},
        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8}, {"type": "MoxtelCoinsCollector"}]},
     {"name": "Rock", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true}]})";
-  auto coin = [](const std::string& spec, float x) {
-    const std::size_t colon = spec.find(':');
-    const std::string name = spec.substr(0, colon);
-    const bool recurring = colon != std::string::npos && spec.substr(colon + 1) == "recurring";
+  auto coin = [](const std::string& entry, float x) {
+    const std::size_t colon = entry.find(':');
+    const std::string name = entry.substr(0, colon);
+    const bool recurring = colon != std::string::npos && entry.substr(colon + 1) == "recurring";
     return ",\n    {\"name\": \"" + name + "\", \"tag\": \"MoxtelCoin\", \"position\": [" + std::to_string(x) +
            R"(, 0, 0], "components": [{"type": "SphereCollider", "radius": 0.5, "isTrigger": true},
        {"type": "MoxtelCoinCollectible", "CoinAmount": 25, "recurring": )" + (recurring ? "true" : "false") + "}]}";
