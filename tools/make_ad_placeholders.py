@@ -5,8 +5,11 @@ and a banner strip, as small PNG files under data/resources/ads/. Standard libra
     python3 tools/make_ad_placeholders.py
 """
 import os
-import struct
-import zlib
+import sys
+
+# The PNG writer is the one the asset scripts use.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "assets"))
+from textures import png_bytes  # noqa: E402
 
 # A 5x7 pixel font for the few letters the art needs.
 FONT = {
@@ -30,15 +33,8 @@ FONT = {
 
 
 def png(path, width, height, pixels):
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
-
+        f.write(png_bytes(width, height, lambda x, y: pixels[y][x]))
 
 def canvas(width, height, colour):
     return [[list(colour) for _ in range(width)] for _ in range(height)]

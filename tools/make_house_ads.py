@@ -6,9 +6,11 @@ games"), with nothing but the standard library: flat colours, a moon, and titles
     python3 tools/make_house_ads.py [OUTDIR]
 """
 import os
-import struct
 import sys
-import zlib
+
+# The PNG writer is the one the asset scripts use.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "assets"))
+from textures import png_bytes  # noqa: E402
 
 FONT = {
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
@@ -32,20 +34,6 @@ FONT = {
     "!": ["00100", "00100", "00100", "00100", "00100", "00000", "00100"],
     " ": ["00000"] * 7,
 }
-
-
-def png(width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
 
 
 def text_mask(text, scale):
@@ -76,7 +64,7 @@ def picture(width, height, top, bottom, accent, title, scale):
         t = y / max(1, height - 1)
         return tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
 
-    return png(width, height, pixel)
+    return png_bytes(width, height, pixel, alpha=False)
 
 
 ADS = [

@@ -6,8 +6,8 @@ import struct
 import zlib
 
 
-def png_bytes(width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) in 0..255; y = 0 is the top row."""
+def png_bytes(width, height, pixel, alpha=True):
+    """pixel(x, y) -> (r, g, b, a) in 0..255, or (r, g, b) without alpha; y = 0 is the top row."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)
@@ -17,7 +17,7 @@ def png_bytes(width, height, pixel):
     def chunk(tag, data):
         return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 
 

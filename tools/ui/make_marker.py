@@ -6,8 +6,11 @@ data/resources/ui/objective-marker.png with the standard library only.
 """
 import math
 import os
-import struct
-import zlib
+import sys
+
+# The PNG writer is the one the asset scripts use.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+from textures import png_bytes  # noqa: E402
 
 SIZE = 64
 
@@ -23,29 +26,16 @@ def coverage(x, y):
     return min(1.0, ring + shaft + head)
 
 
-def png(width, height, pixels):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
-
 def main():
-    rows = []
-    for y in range(SIZE):
-        row = []
-        for x in range(SIZE):
-            # four samples a pixel for smooth edges
-            a = sum(coverage(x + ox, y + oy) for ox in (-0.25, 0.25) for oy in (-0.25, 0.25)) / 4
-            row += [255, 255, 255, round(255 * a)]
-        rows.append(row)
+    def pixel(x, y):
+        # four samples a pixel for smooth edges
+        a = sum(coverage(x + ox, y + oy) for ox in (-0.25, 0.25) for oy in (-0.25, 0.25)) / 4
+        return (255, 255, 255, round(255 * a))
+
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out = os.path.join(root, "data", "resources", "ui", "objective-marker.png")
     with open(out, "wb") as f:
-        f.write(png(SIZE, SIZE, rows))
+        f.write(png_bytes(SIZE, SIZE, pixel))
     print(out)
 
 
