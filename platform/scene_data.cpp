@@ -73,6 +73,22 @@ ComponentSpec parseComponent(Element j, const Place& place, std::size_t index) {
 
 // {"template": NAME, "name": ..., "position": ..., "rotation": ..., "active": ...}: a copy
 // of the template's object tree, placed and named by the entry.
+// The keys an object and a template entry share: whether it starts active, and where it
+// stands. True when `key` was one of them.
+bool readPlacement(std::string_view key, Element v, ObjectSpec& desc, const Place& place) {
+  if (key == "active") {
+    if (v.get_bool().get(desc.active) != simdjson::SUCCESS)
+      place.fail("field 'active': expected a boolean, got " + describeElement(v));
+  } else if (key == "position") {
+    desc.position = readVec3(v, place, "position");
+  } else if (key == "rotation") {
+    desc.rotation = readVec3(v, place, "rotation");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 ObjectSpec parseTemplateEntry(simdjson::dom::object obj, std::string_view templateName, const TemplateLoader& load,
                               Place& place) {
   place.object = "template entry '" + std::string(templateName) + "' (" + place.object + ")";
@@ -96,14 +112,7 @@ ObjectSpec parseTemplateEntry(simdjson::dom::object obj, std::string_view templa
       if (v.get_string().get(name) != simdjson::SUCCESS || name.empty())
         place.fail("field 'name': expected a non-empty string, got " + describeElement(v));
       desc.name = std::string(name);
-    } else if (key == "active") {
-      if (v.get_bool().get(desc.active) != simdjson::SUCCESS)
-        place.fail("field 'active': expected a boolean, got " + describeElement(v));
-    } else if (key == "position") {
-      desc.position = readVec3(v, place, "position");
-    } else if (key == "rotation") {
-      desc.rotation = readVec3(v, place, "rotation");
-    } else {
+    } else if (!readPlacement(key, v, desc, place)) {
       place.fail("unknown key '" + std::string(key) + "' (a template entry takes name, position, rotation, active)");
     }
   }
@@ -134,13 +143,7 @@ ObjectSpec parseObject(Element j, const std::string& file, const std::string& po
       if (v.get_string().get(tag) != simdjson::SUCCESS)
         place.fail("field 'tag': expected a string, got " + describeElement(v));
       desc.tag = std::string(tag);
-    } else if (key == "active") {
-      if (v.get_bool().get(desc.active) != simdjson::SUCCESS)
-        place.fail("field 'active': expected a boolean, got " + describeElement(v));
-    } else if (key == "position") {
-      desc.position = readVec3(v, place, "position");
-    } else if (key == "rotation") {
-      desc.rotation = readVec3(v, place, "rotation");
+    } else if (readPlacement(key, v, desc, place)) {
     } else if (key == "scale") {
       desc.scale = readVec3(v, place, "scale");
     } else if (key == "components") {
