@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "bench/alloc_counter.hpp"
+#include "bench/quiet_log.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
@@ -57,12 +58,6 @@ std::filesystem::path benchDir() {
   std::filesystem::create_directories(dir / "resources");
   return dir;
 }
-
-struct QuietLog {
-  QuietLog() : previous(Log::setSink([](const LogLine&) {})) {}
-  ~QuietLog() { Log::setSink(previous); }
-  Log::Sink previous;
-};
 
 std::unique_ptr<Engine> makeEngine() {
   EngineConfig c;

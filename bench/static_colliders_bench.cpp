@@ -6,18 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/quiet_log.hpp"
 #include "platform/colliders.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 
 namespace kb::bench {
 namespace {
-
-struct Quiet {
-  Quiet() : previous(Log::setSink([](const LogLine&) {})) {}
-  ~Quiet() { Log::setSink(previous); }
-  Log::Sink previous;
-};
 
 std::filesystem::path dataDir() {
   auto dir = std::filesystem::path(KUMBARING_SOURCE_DIR) / "build-bench-data" / "static-colliders";
@@ -56,7 +51,7 @@ std::unique_ptr<Engine> makeEngine() {
 
 // One 0.02 s frame (one fixed step) with every collider at rest.
 void BM_StaticCollidersFrame(benchmark::State& state) {
-  Quiet quiet;
+  QuietLog quiet;
   const std::string scene = writeScene(static_cast<int>(state.range(0)));
   auto e = makeEngine();
   if (!e->loadSceneNow(scene)) state.SkipWithError("scene did not load");
@@ -69,7 +64,7 @@ BENCHMARK(BM_StaticCollidersFrame)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(bench
 // Loading the same scene file (read, parse, create, awake) plus its first frame, in which
 // the broad phase is filled.
 void BM_StaticCollidersLoad(benchmark::State& state) {
-  Quiet quiet;
+  QuietLog quiet;
   const std::string scene = writeScene(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();

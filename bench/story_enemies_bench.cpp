@@ -10,6 +10,7 @@
 #include "enemies/moxtel_enemy_mover.hpp"
 #include "enemies/turn_and_advance.hpp"
 #include "enemies/walk_patrol.hpp"
+#include "bench/quiet_log.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/ui/camera.hpp"
@@ -20,12 +21,6 @@ namespace kb::bench {
 namespace {
 
 constexpr int kGhosts = 100;
-
-struct Quiet {
-  Quiet() : previous(Log::setSink([](const LogLine&) {})) {}
-  ~Quiet() { Log::setSink(previous); }
-  Log::Sink previous;
-};
 
 glm::vec3 ring(int i, float radius) {
   const float a = 6.2831853f * static_cast<float>(i) / kGhosts;
@@ -59,7 +54,7 @@ enum GhostKind { kChaser, kHoming, kArmed, kWalker };
 // frame time is the physics step, so walkers step once too). The player circles inside
 // the chase band, so every ghost moves every frame.
 void BM_GhostFrame(benchmark::State& state) {
-  Quiet quiet;
+  QuietLog quiet;
   Engine e;
   const auto kind = static_cast<GhostKind>(state.range(0));
   e.addComponent<GameManager>(*e.createObject("GameManager"));
@@ -99,7 +94,7 @@ BENCHMARK(BM_GhostFrame)->ArgName("kind")->DenseRange(kChaser, kWalker);
 // objects (untagged and tagged otherwise); marker 0 runs the same frame without the
 // component, the engine's own cost.
 void BM_BlinkingMarkerFrame(benchmark::State& state) {
-  Quiet quiet;
+  QuietLog quiet;
   const bool withMarker = state.range(0) != 0;
   const int clutter = static_cast<int>(state.range(1));
   EngineConfig config;

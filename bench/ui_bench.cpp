@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "kit/online/ldb_player_info.hpp"
+#include "bench/quiet_log.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/render/ui_interaction.hpp"
@@ -13,18 +14,12 @@
 namespace kb::bench {
 namespace {
 
-struct Quiet {
-  Quiet() : previous(Log::setSink([](const LogLine&) {})) {}
-  ~Quiet() { Log::setSink(previous); }
-  Log::Sink previous;
-};
-
 // The leaderboard panel's template with `rows` row templates in its list (without a
 // player profile the panel sends no request), after the layout groups and the scroll
 // view arranged them: one UiLayout build (what every drawn frame does), then a
 // hit test at the list's centre and a wheel notch.
 void BM_LeaderboardLayout(benchmark::State& state) {
-  Quiet quiet;
+  QuietLog quiet;
   const int rows = static_cast<int>(state.range(0));
   EngineConfig config;
   config.dataRoots = {std::filesystem::path(KUMBARING_SOURCE_DIR) / "data"};
