@@ -81,7 +81,12 @@ Routine CustomBannerAds::GetTexture() {
   co_await WaitForRequest{request.get()};
   auto picture = takeDownloadedImage(*request, limits, "CustomBannerAds", name);
   if (!picture) co_return;
-  if (Image* image = adPlaceholder.get()) showDownloadedImage(engine(), *image, kSprite, std::move(*picture));
+  if (Image* image = adPlaceholder.get()) {
+    showDownloadedImage(engine(), *image, kSprite, std::move(*picture));
+    // The placeholder stays see-through until it has a banner, so an offline game shows no
+    // empty strip over every scene.
+    image->color.a = 1;
+  }
   startRoutine(IncrementAdIndex());
 }
 

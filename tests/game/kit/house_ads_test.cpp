@@ -350,6 +350,8 @@ TEST_F(BannersTest, BannersRotateEveryTwelveSecondsAndAClickNamesTheOneOnShow) {
   EXPECT_EQ(banner->allAds, (std::vector<std::string>{"a.png", "b.png", "c.png", ""}));
   EXPECT_TRUE(run->log().contains("Downloading ad image of : a.png currentAdIndex: 0of4"));
   EXPECT_EQ(banner->adPlaceholder->sprite, CustomBannerAds::kSprite);
+  // The scene's placeholder starts see-through: no empty strip shows before a banner arrives.
+  EXPECT_EQ(banner->adPlaceholder->color.a, 1);
   run->runUntil(12.5);
   EXPECT_EQ(banner->currentAdIndex, 1);
   banner->ClickAd();
