@@ -109,13 +109,18 @@ void Dressing::awake() {
     art->color = rule->color;
     art->tiling = {1, 1};
     art->emission = {0, 0, 0};
+    if (rule->animation) {
+      auto* anim = art->gameObject().getComponent<SkinnedAnimation>();
+      if (!anim) anim = engine().addComponent<SkinnedAnimation>(art->gameObject());
+      static_cast<AnimationClipSetup&>(*anim) = *rule->animation;
+    }
     ++dressed;
   }
 }
 
 namespace {
 
-const char* const kRuleKeys[] = {"match", "mesh", "texture", "color", "scale", "offset", "rotation", "stretch", "alignBase"};
+const char* const kRuleKeys[] = {"match", "mesh", "texture", "color", "scale", "offset", "rotation", "stretch", "alignBase", "animation"};
 
 }  // namespace
 
@@ -133,6 +138,7 @@ bool FieldCodec<DressingRule>::check(const Json& j, const ValidationContext& ctx
   if (j.contains("color") && !FieldCodec<glm::vec4>::check(j["color"], ctx)) return false;
   for (const char* key : {"scale", "offset", "rotation"})
     if (j.contains(key) && !FieldCodec<glm::vec3>::check(j[key], ctx)) return false;
+  if (j.contains("animation") && !FieldCodec<AnimationClipSetup>::check(j["animation"], ctx)) return false;
   return true;
 }
 
@@ -147,10 +153,14 @@ void FieldCodec<DressingRule>::read(const Json& j, DressingRule& v, const RefRes
   if (j.contains("scale")) FieldCodec<glm::vec3>::read(j["scale"], v.scale, r);
   if (j.contains("offset")) FieldCodec<glm::vec3>::read(j["offset"], v.offset, r);
   if (j.contains("rotation")) FieldCodec<glm::vec3>::read(j["rotation"], v.rotation, r);
+  if (j.contains("animation")) {
+    v.animation.emplace();
+    FieldCodec<AnimationClipSetup>::read(j["animation"], *v.animation, r);
+  }
 }
 
 Json FieldCodec<DressingRule>::write(const DressingRule& v) {
-  return Json{{"match", v.match},
+  Json out{{"match", v.match},
               {"mesh", v.mesh},
               {"texture", v.texture},
               {"color", FieldCodec<glm::vec4>::write(v.color)},
@@ -159,6 +169,8 @@ Json FieldCodec<DressingRule>::write(const DressingRule& v) {
               {"rotation", FieldCodec<glm::vec3>::write(v.rotation)},
               {"stretch", v.stretch},
               {"alignBase", v.alignBase}};
+  if (v.animation) out["animation"] = FieldCodec<AnimationClipSetup>::write(*v.animation);
+  return out;
 }
 
 }  // namespace kb

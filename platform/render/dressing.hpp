@@ -1,8 +1,10 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/render/skinned_animation.hpp"
 #include "platform/type_registry.hpp"
 
 namespace kb {
@@ -32,6 +34,9 @@ struct DressingRule {
   /// or sphere's y = -0.5, a cylinder's or capsule's y = -1, times the object's scale),
   /// before `offset`: a figure on a capsule stand-in stands where the capsule did.
   bool alignBase = false;
+  /// For a skinned model: a SkinnedAnimation is added beside the renderer that draws it,
+  /// choosing clips as this says (its Animator the nearest one, see SkinnedAnimation).
+  std::optional<AnimationClipSetup> animation;
 
   bool operator==(const DressingRule&) const = default;
 };
@@ -61,7 +66,7 @@ template <>
 struct FieldCodec<DressingRule> {
   static constexpr const char* kind =
       "a rule {\"match\": \"Name*\", \"mesh\": \"art/model\", \"texture\", \"color\", \"scale\", \"offset\", "
-      "\"rotation\", \"stretch\", \"alignBase\"}";
+      "\"rotation\", \"stretch\", \"alignBase\", \"animation\"}";
   static bool check(const Json& j, const ValidationContext& ctx);
   static void read(const Json& j, DressingRule& v, const RefResolver& r);
   static Json write(const DressingRule& v);

@@ -10,6 +10,7 @@
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_settings.hpp"
+#include "platform/render/skinned_animation.hpp"
 #include "platform/ui/camera.hpp"
 
 namespace kb {
@@ -133,10 +134,16 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
   for (auto& [renderer, world] : dynamic_) {
     const Model* model = assets_.model(renderer->mesh);
     if (!model) continue;
+    int jointOffset = -1;
     for (const ModelPart& part : model->parts) {
       if (!visible(part.mesh, world)) continue;
       DrawItem item{&part.mesh, world, material(*renderer, *model, part), 0};
       item.distance = glm::length(glm::vec3(world[3]) - frame_.cameraPosition);
+      if (part.mesh.skinned()) {
+        if (jointOffset < 0) jointOffset = pose(*renderer, *model);
+        item.jointOffset = jointOffset;
+        item.jointCount = static_cast<int>(model->skeleton.joints.size());
+      }
       (item.material.blended() ? frame_.blended : frame_.opaque).push_back(item);
     }
   }
@@ -263,6 +270,21 @@ void FrameBuilder::rebuildStatic() {
   }
   for (auto& mesh : staticMeshes_) mesh->computeBounds();
   for (std::size_t i = 0; i < keys.size(); ++i) staticBatches_.push_back({staticMeshes_[i].get(), glm::mat4(1), keys[i], 0});
+}
+
+int FrameBuilder::pose(const MeshRenderer& renderer, const Model& model) {
+  const auto* anim = renderer.gameObject().getComponent<SkinnedAnimation>();
+  PoseState state;
+  if (anim && anim->enabled()) {
+    state = anim->pose();
+    if (!state.clip.empty() && !model.skeleton.clip(state.clip))
+      warnOnce("SkinnedAnimation on '" + renderer.gameObject().name() + "': mesh '" + renderer.mesh + "' has no clip '" +
+               state.clip + "'; it shows its rest pose");
+  }
+  poseMatrices(model.skeleton, state, joints_, poseScratch_);
+  const auto offset = static_cast<int>(frame_.jointMatrices.size());
+  frame_.jointMatrices.insert(frame_.jointMatrices.end(), joints_.begin(), joints_.end());
+  return offset;
 }
 
 void FrameBuilder::warnOnce(const std::string& message) {

@@ -42,6 +42,9 @@ class FrameBuilder {
   void rebuildStatic();
   SurfaceMaterial material(const MeshRenderer& r, const Model& model, const ModelPart& part);
   bool visible(const MeshData& mesh, const glm::mat4& model) const;
+  /// Poses a skinned model as its renderer's SkinnedAnimation says (the rest pose without
+  /// one) into the frame's joint matrices; returns where they start.
+  int pose(const MeshRenderer& renderer, const Model& model);
   void warnOnce(const std::string& message);
 
   RenderAssets& assets_;
@@ -62,6 +65,8 @@ class FrameBuilder {
   std::vector<DrawItem> staticBatches_;
   std::uint64_t staticGeneration_ = 0;
   std::set<std::string> warned_;
+  std::vector<glm::mat4> joints_;
+  std::vector<NodePose> poseScratch_[2];
 };
 
 }  // namespace kb

@@ -8,6 +8,7 @@
 #include "platform/log.hpp"
 #include "platform/render/frame_builder.hpp"
 #include "platform/render/gl_program.hpp"
+#include "platform/render/gl_skinning.hpp"
 #include "platform/render/gl_text_cache.hpp"
 #include "platform/render/gl_textures.hpp"
 #include "platform/render/gl_ui_painter.hpp"
@@ -25,13 +26,26 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec2 uTiling;
+#ifdef SKINNED
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+  vec4 local = vec4(aPos, 1.0);
+  vec3 normal = aNormal;
+#ifdef SKINNED
+  mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+              aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+  local = skin * local;
+  normal = mat3(skin) * normal;
+#endif
+  vec4 world = uModel * local;
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = uNormalMatrix * normal;
   vUv = aUv * uTiling;
   gl_Position = uViewProjection * world;
 }
@@ -107,7 +121,7 @@ void main() {
 )";
 
 struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0, skinVbo = 0;
   GLsizei count = 0;
 };
 
@@ -130,6 +144,7 @@ GpuMesh upload(const MeshData& m) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  if (m.skinned()) uploadSkinAttributes(m, g.skinVbo);
   glBindVertexArray(0);
   return g;
 }
@@ -137,6 +152,7 @@ GpuMesh upload(const MeshData& m) {
 void release(GpuMesh& g) {
   glDeleteBuffers(1, &g.vbo);
   glDeleteBuffers(1, &g.ibo);
+  if (g.skinVbo) glDeleteBuffers(1, &g.skinVbo);
   glDeleteVertexArrays(1, &g.vao);
   g = GpuMesh{};
 }
@@ -153,28 +169,18 @@ class GlRenderer : public Renderer {
 
   bool init() {
     std::string error;
-    if (!lit_.build(kLitVertex, kLitFragment, &error) || !ui_.init(&error)) {
+    // Skinned meshes draw with their own variant of the lit program, so that the others
+    // pay nothing for skinning.
+    if (!lit_.build(kLitVertex, kLitFragment, &error) ||
+        !skinned_.build(skinnedShaderVariant(kLitVertex).c_str(), kLitFragment, &error) || !ui_.init(&error)) {
       Log::error("GL renderer: shaders failed to build: " + error);
       return false;
     }
-    u_.model = lit_.uniform("uModel");
-    u_.viewProjection = lit_.uniform("uViewProjection");
-    u_.normalMatrix = lit_.uniform("uNormalMatrix");
-    u_.tiling = lit_.uniform("uTiling");
-    u_.color = lit_.uniform("uColor");
-    u_.emission = lit_.uniform("uEmission");
-    u_.unlit = lit_.uniform("uUnlit");
-    u_.alphaCutoff = lit_.uniform("uAlphaCutoff");
-    u_.ambient = lit_.uniform("uAmbient");
-    u_.cameraPos = lit_.uniform("uCameraPos");
-    u_.lightCount = lit_.uniform("uLightCount");
-    u_.lightPos = lit_.uniform("uLightPos");
-    u_.lightDir = lit_.uniform("uLightDir");
-    u_.lightColor = lit_.uniform("uLightColor");
-    u_.lightCosInner = lit_.uniform("uLightCosInner");
-    u_.fogMode = lit_.uniform("uFogMode");
-    u_.fogColor = lit_.uniform("uFogColor");
-    u_.fogParams = lit_.uniform("uFogParams");
+    us_ = lookup(skinned_);
+    us_.joints = skinned_.uniform("uJoints");
+    glUseProgram(skinned_.id());
+    glUniform1i(skinned_.uniform("uTexture"), 0);
+    u_ = lookup(lit_);
     glUseProgram(lit_.id());
     glUniform1i(lit_.uniform("uTexture"), 0);
     return true;
@@ -231,7 +237,31 @@ class GlRenderer : public Renderer {
   struct Uniforms {
     GLint model, viewProjection, normalMatrix, tiling, color, emission, unlit, alphaCutoff, ambient, cameraPos;
     GLint lightCount, lightPos, lightDir, lightColor, lightCosInner, fogMode, fogColor, fogParams;
+    GLint joints = -1;  // the skinned variant's joint matrices
   };
+
+  static Uniforms lookup(const GlProgram& p) {
+    Uniforms u{};
+    u.model = p.uniform("uModel");
+    u.viewProjection = p.uniform("uViewProjection");
+    u.normalMatrix = p.uniform("uNormalMatrix");
+    u.tiling = p.uniform("uTiling");
+    u.color = p.uniform("uColor");
+    u.emission = p.uniform("uEmission");
+    u.unlit = p.uniform("uUnlit");
+    u.alphaCutoff = p.uniform("uAlphaCutoff");
+    u.ambient = p.uniform("uAmbient");
+    u.cameraPos = p.uniform("uCameraPos");
+    u.lightCount = p.uniform("uLightCount");
+    u.lightPos = p.uniform("uLightPos");
+    u.lightDir = p.uniform("uLightDir");
+    u.lightColor = p.uniform("uLightColor");
+    u.lightCosInner = p.uniform("uLightCosInner");
+    u.fogMode = p.uniform("uFogMode");
+    u.fogColor = p.uniform("uFogColor");
+    u.fogParams = p.uniform("uFogParams");
+    return u;
+  }
 
   void ensureTarget(const glm::ivec2& size) {
     if (fbo_ && size == targetSize_) return;
@@ -268,7 +298,18 @@ class GlRenderer : public Renderer {
   }
 
   void setFrameUniforms(const RenderFrame& f) {
+    if (!f.jointMatrices.empty()) {
+      glUseProgram(skinned_.id());
+      setFrameUniforms(f, us_);
+    }
     glUseProgram(lit_.id());
+    program_ = &lit_;
+    setFrameUniforms(f, u_);
+  }
+
+  // `u_` names the locations of the program in use: the plain one's (the member) or the
+  // skinned variant's.
+  void setFrameUniforms(const RenderFrame& f, const Uniforms& u_) {
     const glm::mat4 vp = f.projection * f.view;
     glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
     glUniform3fv(u_.ambient, 1, glm::value_ptr(f.ambient));
@@ -296,6 +337,16 @@ class GlRenderer : public Renderer {
   }
 
   void draw(const DrawItem& item, const GpuMesh& g) {
+    const bool skinned = item.jointOffset >= 0 && g.skinVbo && frame_;
+    GlProgram& program = skinned ? skinned_ : lit_;
+    if (program_ != &program) {
+      glUseProgram(program.id());
+      program_ = &program;
+    }
+    const Uniforms& u_ = skinned ? us_ : this->u_;  // as in setFrameUniforms
+    if (skinned)
+      glUniformMatrix4fv(u_.joints, item.jointCount, GL_FALSE,
+                         glm::value_ptr(frame_->jointMatrices[static_cast<std::size_t>(item.jointOffset)]));
     const SurfaceMaterial& m = item.material;
     glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -328,6 +379,7 @@ class GlRenderer : public Renderer {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
+    frame_ = &f;
     setFrameUniforms(f);
     for (std::size_t i = 0; i < f.staticBatches->size(); ++i) draw((*f.staticBatches)[i], batches_[i].second);
     for (const DrawItem& item : f.opaque) draw(item, gpu(item.mesh));
@@ -345,6 +397,7 @@ class GlRenderer : public Renderer {
       glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+    frame_ = nullptr;
   }
 
   RenderAssets assets_;
@@ -353,7 +406,11 @@ class GlRenderer : public Renderer {
   GlTextCache texts_;
   GlUiPainter ui_;
   GlProgram lit_;
+  GlProgram skinned_;
   Uniforms u_{};
+  Uniforms us_{};  // of the skinned variant
+  const GlProgram* program_ = nullptr;  // in use while the scene is drawn
+  const RenderFrame* frame_ = nullptr;
   std::unordered_map<const MeshData*, GpuMesh> meshes_;
   std::vector<std::pair<const MeshData*, GpuMesh>> batches_;
   std::uint64_t batchGeneration_ = 0;

@@ -6,6 +6,13 @@ namespace kb {
 
 void MeshData::append(const MeshData& other, const glm::mat4& transform) {
   const auto base = static_cast<std::uint32_t>(vertices.size());
+  if (other.skinned() && (vertices.empty() || skinned())) {
+    joints.insert(joints.end(), other.joints.begin(), other.joints.end());
+    weights.insert(weights.end(), other.weights.begin(), other.weights.end());
+  } else {
+    joints.clear();
+    weights.clear();
+  }
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
   // A mirroring transform turns every triangle inside out; swapping two corners keeps the
   // fronts facing out.

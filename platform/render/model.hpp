@@ -7,6 +7,7 @@
 
 #include "platform/render/image_data.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/render/skeleton.hpp"
 
 namespace kb {
 
@@ -23,6 +24,9 @@ struct ModelPart {
 struct Model {
   std::vector<ModelPart> parts;
   std::vector<ImageData> images;
+  /// The skin and clips of a skinned model (empty otherwise). Its skinned parts hold
+  /// their vertices in bind pose with joints and weights.
+  Skeleton skeleton;
   /// Bounding sphere of all parts.
   glm::vec3 boundsCenter{0};
   float boundsRadius = 0;
@@ -35,6 +39,12 @@ struct Model {
 /// per material. glTF is right-handed with +Z forward; X is mirrored so that the model
 /// keeps facing +Z in the engine's left-handed space. Null, with `error` set, when the file
 /// cannot be read or holds no triangles.
+///
+/// A model may have one skin (up to kMaxJoints joints, JOINTS_0 and WEIGHTS_0 on its
+/// primitives) and animations: translation, rotation and scale channels, LINEAR or STEP
+/// (CUBICSPLINE keys are read as linear between their values), each animation a clip by
+/// its name. Skinned primitives are kept in bind pose apart from unskinned ones, which are
+/// placed by their nodes as usual.
 ///
 /// The file is outside input: every index (accessor, buffer view, buffer, node, mesh) and
 /// every size is checked against the file before use, and counts beyond their buffer are

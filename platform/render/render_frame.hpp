@@ -28,6 +28,10 @@ struct DrawItem {
   SurfaceMaterial material;
   /// Distance from the camera, for back-to-front order of blended draws.
   float distance = 0;
+  /// A skinned mesh's joint matrices: `jointCount` of RenderFrame::jointMatrices from
+  /// `jointOffset`; -1 for a mesh drawn as it stands.
+  int jointOffset = -1;
+  int jointCount = 0;
 };
 
 /// A light as the shaders take it. Directions point the way the light travels.
@@ -69,6 +73,8 @@ struct RenderFrame {
   std::vector<DrawItem> opaque;
   /// Blended draws and billboards, farthest first.
   std::vector<DrawItem> blended;
+  /// The posed joints of every skinned draw, one run per posed renderer.
+  std::vector<glm::mat4> jointMatrices;
 
   static constexpr std::size_t kMaxLights = 8;
 };

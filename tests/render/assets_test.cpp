@@ -31,6 +31,9 @@ struct Named {
 // asset, wherever it sits (components, dressing rules, nested lists).
 void collect(const Json& j, const std::string& where, std::vector<Named>& out) {
   if (j.is_object()) {
+    // An animation choice {"when", "clip"} names a clip of a model, not a sound (checked
+    // against its model by the skinning tests).
+    if (j.contains("when")) return;
     for (const auto& [key, value] : j.items()) {
       if ((key == "clip" || key == "mesh" || key == "texture" || key == "sprite") && value.is_string() &&
           !value.get<std::string>().empty())

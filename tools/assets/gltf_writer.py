@@ -3,6 +3,9 @@
 Every part has one flat colour; the colours are drawn from a small palette image embedded
 in the file, so a whole model is one primitive with one material: one draw. Geometry is
 written right-handed (glTF's own space): +Y up, the model's front faces +Z.
+
+A figure can be skinned: every shape follows the joint chosen with Mesh.use_joint when it
+was added (rigidly, weight 1), and write_glb writes the Skeleton and its clips with it.
 """
 import json
 import math
@@ -14,6 +17,18 @@ from textures import png_bytes
 class Mesh:
     def __init__(self):
         self.parts = {}  # colour (r, g, b, a) -> (positions, normals, indices)
+        self.joints = {}  # colour -> the joint of every vertex
+        self._joint = 0
+
+    def use_joint(self, joint):
+        """Shapes added from now on follow `joint` (an index into the skeleton's joints)."""
+        self._sync()
+        self._joint = joint
+
+    def _sync(self):
+        for key, (pos, _, _) in self.parts.items():
+            js = self.joints.setdefault(key, [])
+            js.extend([self._joint] * (len(pos) - len(js)))
 
     def _part(self, color):
         key = tuple(round(c, 3) for c in (list(color) + [1.0])[:4])
@@ -139,12 +154,30 @@ def palette_png(colors):
     return png_bytes(size, size, pixel), uvs
 
 
-def write_glb(path, mesh, name):
+class Skeleton:
+    """Joints given by name, parent index (-1 for the root) and the point they turn about
+    in the figure's rest pose; clips are {name: [(joint, path, times, values)]} with path
+    "rotation" (x, y, z, w quaternions) or "translation" (offsets added to the rest place)."""
+
+    def __init__(self, joints):
+        self.joints = joints
+        self.clips = {}
+
+    def rest_translation(self, j):
+        _, parent, head = self.joints[j]
+        if parent < 0:
+            return list(head)
+        return [head[i] - self.joints[parent][2][i] for i in range(3)]
+
+
+def write_glb(path, mesh, name, skeleton=None):
     """One primitive, one material: the colours live in a small palette image, so the whole
-    model is a single draw."""
+    model is a single draw. With a skeleton, the primitive is skinned and its clips are
+    the file's animations."""
+    mesh._sync()
     colors = [c for c, part in mesh.parts.items() if part[2]]
     image, uvs = palette_png(colors)
-    pos, nor, uv, idx = [], [], [], []
+    pos, nor, uv, idx, jnt = [], [], [], [], []
     for color, coord in zip(colors, uvs):
         p, n, i = mesh.parts[color]
         base = len(pos)
@@ -152,6 +185,7 @@ def write_glb(path, mesh, name):
         nor.extend(n)
         uv.extend([coord] * len(p))
         idx.extend(base + k for k in i)
+        jnt.extend(mesh.joints.get(color, [0] * len(p)))
 
     blob = bytearray()
     views, accessors = [], []
@@ -179,20 +213,59 @@ def write_glb(path, mesh, name):
     wide = len(pos) > 65535
     ia = add_accessor(add_view(struct.pack("<%d%s" % (len(idx), "I" if wide else "H"), *idx), 34963),
                       5125 if wide else 5123, len(idx), "SCALAR")
+    attributes = {"POSITION": pa, "NORMAL": na, "TEXCOORD_0": ta}
+    nodes = [{"name": name, "mesh": 0}]
+    extra = {}
+    if skeleton:
+        attributes["JOINTS_0"] = add_accessor(
+            add_view(b"".join(struct.pack("<4B", j, 0, 0, 0) for j in jnt), 34962), 5121, len(jnt), "VEC4")
+        attributes["WEIGHTS_0"] = add_accessor(
+            add_view(b"".join(struct.pack("<4f", 1, 0, 0, 0) for _ in jnt), 34962), 5126, len(jnt), "VEC4")
+        first = len(nodes)
+        for j, (joint_name, parent, head) in enumerate(skeleton.joints):
+            node = {"name": joint_name, "translation": skeleton.rest_translation(j)}
+            children = [first + c for c, (_, p, _) in enumerate(skeleton.joints) if p == j]
+            if children:
+                node["children"] = children
+            nodes.append(node)
+        nodes[0]["skin"] = 0
+        # Column-major inverse bind matrices: each joint's rest place moved back to the origin.
+        ibm = b"".join(struct.pack("<16f", 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -h[0], -h[1], -h[2], 1)
+                       for _, _, h in skeleton.joints)
+        skin = {"joints": [first + j for j in range(len(skeleton.joints))],
+                "skeleton": first, "inverseBindMatrices": add_accessor(add_view(ibm), 5126, len(skeleton.joints), "MAT4")}
+        extra["skins"] = [skin]
+        animations = []
+        for clip_name, channels in skeleton.clips.items():
+            samplers, chans = [], []
+            for joint, path_kind, times, values in channels:
+                ta_ = add_accessor(add_view(struct.pack("<%df" % len(times), *times)), 5126, len(times), "SCALAR",
+                                   min=[min(times)], max=[max(times)])
+                if path_kind == "translation":
+                    rest = skeleton.rest_translation(joint)
+                    values = [[rest[i] + v[i] for i in range(3)] for v in values]
+                width = len(values[0])
+                va = add_accessor(add_view(b"".join(struct.pack("<%df" % width, *v) for v in values)), 5126,
+                                  len(values), "VEC%d" % width)
+                samplers.append({"input": ta_, "output": va, "interpolation": "LINEAR"})
+                chans.append({"sampler": len(samplers) - 1, "target": {"node": first + joint, "path": path_kind}})
+            animations.append({"name": clip_name, "samplers": samplers, "channels": chans})
+        extra["animations"] = animations
     image_view = add_view(image)
     while len(blob) % 4:
         blob.append(0)
+    scene_nodes = [0] + ([len(nodes) - len(skeleton.joints)] if skeleton else [])
     doc = {"asset": {"version": "2.0", "generator": "kumbaring tools/assets"},
-           "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": name, "mesh": 0}],
+           "scene": 0, "scenes": [{"nodes": scene_nodes}], "nodes": nodes,
            "meshes": [{"name": name, "primitives": [
-               {"attributes": {"POSITION": pa, "NORMAL": na, "TEXCOORD_0": ta}, "indices": ia, "material": 0}]}],
+               {"attributes": attributes, "indices": ia, "material": 0}]}],
            "materials": [{"name": name, "pbrMetallicRoughness": {
                "baseColorFactor": [1, 1, 1, 1], "baseColorTexture": {"index": 0},
                "metallicFactor": 0.0, "roughnessFactor": 0.9}}],
            "textures": [{"sampler": 0, "source": 0}],
            "samplers": [{"magFilter": 9728, "minFilter": 9986}],
            "images": [{"bufferView": image_view, "mimeType": "image/png"}],
-           "accessors": accessors, "bufferViews": views, "buffers": [{"byteLength": len(blob)}]}
+           "accessors": accessors, "bufferViews": views, "buffers": [{"byteLength": len(blob)}], **extra}
     text = json.dumps(doc, separators=(",", ":")).encode()
     text += b" " * ((4 - len(text) % 4) % 4)
     total = 12 + 8 + len(text) + 8 + len(blob)

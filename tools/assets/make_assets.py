@@ -27,9 +27,12 @@ GHOST_SPEAKERS = ("Kuntilanak", "Pocong", "Ghost", "Hantu")
 def make_models():
     os.makedirs(os.path.join(RES, "art"), exist_ok=True)
     for name, build in {**models.FIGURES, **models.PROPS}.items():
-        mesh = build()
-        write_glb(os.path.join(RES, "art", name + ".glb"), mesh, name)
-        print("art/%s.glb: %d triangles" % (name, mesh.triangle_count()))
+        made = build()
+        mesh, skeleton = made if isinstance(made, tuple) else (made, None)  # figures come with their skeleton
+        write_glb(os.path.join(RES, "art", name + ".glb"), mesh, name, skeleton)
+        print("art/%s.glb: %d triangles%s" % (name, mesh.triangle_count(),
+                                              ", %d joints, clips %s" % (len(skeleton.joints), ", ".join(skeleton.clips))
+                                              if skeleton else ""))
 
 
 def text_rows():

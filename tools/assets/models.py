@@ -2,7 +2,7 @@
 front towards +Z)."""
 import math
 
-from gltf_writer import Mesh
+from gltf_writer import Mesh, Skeleton
 
 SKIN = (0.55, 0.38, 0.26)
 SKIN_PALE = (0.78, 0.74, 0.70)
@@ -10,32 +10,131 @@ BLACK_HAIR = (0.04, 0.03, 0.03)
 WHITE_CLOTH = (0.88, 0.87, 0.82)
 
 
+# The figures' skeleton: hips at the root, a spine of three, the head on a neck, arms of
+# two parts from the chest, legs of three from the hips. Joint indices:
+HIPS, SPINE, CHEST, NECK, HEAD = 0, 1, 2, 3, 4
+ARM_L, FOREARM_L, ARM_R, FOREARM_R = 5, 6, 7, 8
+THIGH_L, SHIN_L, FOOT_L, THIGH_R, SHIN_R, FOOT_R = 9, 10, 11, 12, 13, 14
+
+
+def figure_skeleton(hip_y, chest_y, shoulder_y, neck_y, shoulder_x, hip_x, knee_y, ankle_y=0.08, elbow_drop=0.28):
+    """The 15 joints of a standing figure, placed at its hips, chest, shoulders and knees."""
+    return Skeleton([
+        ("hips", -1, (0, hip_y, 0)),
+        ("spine", HIPS, (0, hip_y + 0.15, 0)),
+        ("chest", SPINE, (0, chest_y, 0)),
+        ("neck", CHEST, (0, neck_y, 0)),
+        ("head", NECK, (0, neck_y + 0.08, 0)),
+        ("arm.L", CHEST, (shoulder_x, shoulder_y, 0)),
+        ("forearm.L", ARM_L, (shoulder_x, shoulder_y - elbow_drop, 0)),
+        ("arm.R", CHEST, (-shoulder_x, shoulder_y, 0)),
+        ("forearm.R", ARM_R, (-shoulder_x, shoulder_y - elbow_drop, 0)),
+        ("thigh.L", HIPS, (hip_x, hip_y, 0)),
+        ("shin.L", THIGH_L, (hip_x, knee_y, 0)),
+        ("foot.L", SHIN_L, (hip_x, ankle_y, 0)),
+        ("thigh.R", HIPS, (-hip_x, hip_y, 0)),
+        ("shin.R", THIGH_R, (-hip_x, knee_y, 0)),
+        ("foot.R", SHIN_R, (-hip_x, ankle_y, 0)),
+    ])
+
+
+def _quat(x=0.0, y=0.0, z=0.0):
+    """Degrees about X, then Y, then Z (each about the figure's own axes) as x, y, z, w."""
+    def axis(deg, i):
+        h = math.radians(deg) / 2
+        q = [0.0, 0.0, 0.0, math.cos(h)]
+        q[i] = math.sin(h)
+        return q
+
+    def mul(a, b):
+        ax, ay, az, aw = a
+        bx, by, bz, bw = b
+        return [aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+                aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz]
+
+    return [round(v, 6) for v in mul(mul(axis(z, 2), axis(y, 1)), axis(x, 0))]
+
+
+def _cycle(period, keys=8):
+    return [round(period * i / keys, 4) for i in range(keys + 1)]
+
+
+def _swing(joint, period, amplitude, phase=0.0, bias=0.0, axis="x", keys=8):
+    """A rotation channel swinging `amplitude` degrees either side of `bias`, once a period."""
+    times = _cycle(period, keys)
+    values = [_quat(**{axis: bias + amplitude * math.sin(2 * math.pi * (i / keys) + phase)}) for i in range(keys + 1)]
+    return (joint, "rotation", times, values)
+
+
+def _bob(joint, period, height, cycles=1, keys=8, forward=0.0):
+    """A translation channel bobbing up by `height` `cycles` times a period (steps)."""
+    times = _cycle(period, keys)
+    values = [[0.0, round(height * abs(math.sin(math.pi * cycles * i / keys)), 5), forward] for i in range(keys + 1)]
+    return (joint, "translation", times, values)
+
+
+def _knee(joint, period, amplitude, phase=0.0, keys=8):
+    """A knee bending only backwards, most while its leg swings forward."""
+    times = _cycle(period, keys)
+    values = [_quat(x=amplitude * max(0.0, math.sin(2 * math.pi * (i / keys) + phase))) for i in range(keys + 1)]
+    return (joint, "rotation", times, values)
+
+
+def walking_clips(sk, stride=1.0, hop=False):
+    """idle, walk and run for a figure on two legs (a negative angle about X swings a limb forward)."""
+    sk.clips["idle"] = [
+        _swing(CHEST, 3.0, 1.5), _swing(HEAD, 3.0, 4, phase=1.0, axis="y"),
+        _swing(ARM_L, 3.0, 2, bias=0, axis="z"), _swing(ARM_R, 3.0, -2, axis="z"), _bob(HIPS, 3.0, 0.008, cycles=2)]
+    for clip, period, legs, arms, lean, bob in (("walk", 1.0, 24, 20, 3, 0.03), ("run", 0.6, 42, 45, 12, 0.07)):
+        legs *= stride
+        sk.clips[clip] = [
+            _swing(THIGH_L, period, legs), _swing(THIGH_R, period, legs, phase=math.pi),
+            _knee(SHIN_L, period, legs * 1.2, phase=math.pi), _knee(SHIN_R, period, legs * 1.2),
+            _swing(ARM_L, period, arms, phase=math.pi), _swing(ARM_R, period, arms),
+            _swing(FOREARM_L, period, arms * 0.4, bias=-arms * 0.6, phase=math.pi),
+            _swing(FOREARM_R, period, arms * 0.4, bias=-arms * 0.6),
+            _swing(SPINE, period / 2, 1.5, bias=lean), _bob(HIPS, period, bob, cycles=2)]
+    return sk
+
+
 def person(shirt, trousers, skin=SKIN, hair=BLACK_HAIR, height=1.7, sarong=None, hat=None, apron=None,
            bald=False, build=1.0):
+    """A villager on the figures' skeleton: every box follows the joint it hangs from."""
     m = Mesh()
     k = height / 1.7
     w = build
     leg_h = 0.8 * k
+    knee = leg_h * 0.5
+    torso_h = 0.6 * k
+    top = leg_h + torso_h
     # legs (or a sarong over them) and shoes
     if sarong:
+        m.use_joint(HIPS)
         m.cylinder(sarong, (0, leg_h / 2 + 0.05, 0), 0.2 * w, leg_h - 0.1, sides=8, top_radius=0.19 * w)
     else:
-        for x in (-0.1, 0.1):
-            m.box(trousers, (x * w, leg_h / 2 + 0.04, 0), (0.15 * w, leg_h - 0.08, 0.17))
-    for x in (-0.1, 0.1):
+        for x, thigh, shin in ((0.1, THIGH_L, SHIN_L), (-0.1, THIGH_R, SHIN_R)):
+            m.use_joint(thigh)
+            m.box(trousers, (x * w, (leg_h + knee) / 2, 0), (0.15 * w, leg_h - knee, 0.17))
+            m.use_joint(shin)
+            m.box(trousers, (x * w, (knee + 0.08) / 2 + 0.01, 0), (0.14 * w, knee - 0.06, 0.16))
+    for x, foot in ((0.1, FOOT_L), (-0.1, FOOT_R)):
+        m.use_joint(foot)
         m.box((0.1, 0.09, 0.08), (x * w, 0.04, 0.04), (0.14 * w, 0.08, 0.26))
     # torso
-    torso_h = 0.6 * k
+    m.use_joint(SPINE)
     m.box(shirt, (0, leg_h + torso_h / 2, 0), (0.44 * w, torso_h, 0.24 * w))
     if apron:
         m.box(apron, (0, leg_h + torso_h * 0.3, 0.125 * w), (0.36 * w, torso_h * 0.7, 0.01))
     # arms hang beside the torso, hands below the sleeves
-    for x in (-0.29, 0.29):
-        m.box(shirt, (x * w, leg_h + torso_h - 0.15 * k, 0), (0.12 * w, 0.3 * k, 0.13))
-        m.box(skin, (x * w, leg_h + torso_h - 0.42 * k, 0), (0.1 * w, 0.26 * k, 0.1))
+    for x, arm, forearm in ((0.29, ARM_L, FOREARM_L), (-0.29, ARM_R, FOREARM_R)):
+        m.use_joint(arm)
+        m.box(shirt, (x * w, top - 0.15 * k, 0), (0.12 * w, 0.3 * k, 0.13))
+        m.use_joint(forearm)
+        m.box(skin, (x * w, top - 0.42 * k, 0), (0.1 * w, 0.26 * k, 0.1))
     # neck and head
-    top = leg_h + torso_h
+    m.use_joint(NECK)
     m.box(skin, (0, top + 0.04 * k, 0), (0.1, 0.08 * k, 0.1))
+    m.use_joint(HEAD)
     head_c = (0, top + 0.19 * k, 0)
     m.box(skin, head_c, (0.22, 0.26 * k, 0.24))
     # eyes
@@ -51,54 +150,92 @@ def person(shirt, trousers, skin=SKIN, hair=BLACK_HAIR, height=1.7, sarong=None,
     elif hat == "cap":
         m.box(hat_color := (0.7, 0.15, 0.1), (0, head_c[1] + 0.14 * k, 0), (0.24, 0.07, 0.26))
         m.box(hat_color, (0, head_c[1] + 0.11 * k, 0.17), (0.2, 0.02, 0.12))
-    return m
+    sk = figure_skeleton(leg_h, leg_h + 0.4 * k, top - 0.03 * k, top, 0.29 * w, 0.1 * w, knee,
+                         elbow_drop=0.28 * k)
+    # A sarong hides the legs: shorter steps under it.
+    return m, walking_clips(sk, stride=0.6 if sarong else 1.0)
 
 
 def kuntilanak():
-    """A woman in a long white dress, long black hair hanging over the face."""
+    """A woman in a long white dress, long black hair hanging over the face. She does not
+    walk: her clips drift, floating above the ground, arms reaching out when she chases."""
     m = Mesh()
+    m.use_joint(HIPS)
     m.cylinder(WHITE_CLOTH, (0, 0.75, 0), 0.34, 1.5, sides=10, top_radius=0.2)
+    m.use_joint(CHEST)
     m.box(WHITE_CLOTH, (0, 1.45, 0), (0.4, 0.2, 0.24))
-    for x in (-0.26, 0.26):  # arms hanging, sleeves long
-        m.box(WHITE_CLOTH, (x, 1.18, 0.02), (0.1, 0.62, 0.11))
+    for x, arm, forearm in ((0.26, ARM_L, FOREARM_L), (-0.26, ARM_R, FOREARM_R)):  # arms hanging, sleeves long
+        m.use_joint(arm)
+        m.box(WHITE_CLOTH, (x, 1.33, 0.02), (0.1, 0.32, 0.11))
+        m.use_joint(forearm)
+        m.box(WHITE_CLOTH, (x, 1.03, 0.02), (0.1, 0.3, 0.11))
         m.box(SKIN_PALE, (x, 0.82, 0.03), (0.07, 0.12, 0.07))
+    m.use_joint(HEAD)
     m.box(SKIN_PALE, (0, 1.68, 0), (0.2, 0.24, 0.22))
     # hair: a curtain over the face, down the back to the knees
     m.box(BLACK_HAIR, (0, 1.74, 0.0), (0.26, 0.1, 0.27))
     m.box(BLACK_HAIR, (0, 1.45, 0.125), (0.25, 0.62, 0.03))
+    m.use_joint(CHEST)
     m.box(BLACK_HAIR, (0, 1.2, -0.13), (0.3, 1.1, 0.05))
+    m.use_joint(HEAD)
     # two red eyes glinting through the hair
     for x in (-0.045, 0.045):
         m.box((0.8, 0.05, 0.03), (x, 1.7, 0.142), (0.03, 0.015, 0.005))
-    return m
+    sk = figure_skeleton(0.9, 1.35, 1.48, 1.56, 0.26, 0.1, 0.45, elbow_drop=0.3)
+    for clip, period, lift, lean, reach, sway in (("idle", 4.0, 0.06, 0, 4, 3), ("walk", 2.4, 0.1, 6, 15, 5),
+                                                  ("run", 1.6, 0.16, 14, 70, 7)):
+        sk.clips[clip] = [
+            _bob(HIPS, period, lift, cycles=1, forward=0.0), _swing(HIPS, period, sway, axis="z"),
+            _swing(SPINE, period, 2, bias=lean), _swing(HEAD, period, 6, phase=0.7, bias=8, axis="z"),
+            _swing(ARM_L, period, 4, bias=-reach, phase=0.4), _swing(ARM_R, period, 4, bias=-reach, phase=2.0),
+            _swing(FOREARM_L, period, 3, bias=-reach * 0.2), _swing(FOREARM_R, period, 3, bias=-reach * 0.2)]
+    return m, sk
 
 
 def pocong():
-    """A body bound in a white shroud, tied above the head, at the neck and at the feet."""
+    """A body bound in a white shroud, tied above the head, at the neck and at the feet. It
+    cannot walk: it hops, feet together, the whole body rising and falling."""
     m = Mesh()
+    m.use_joint(HIPS)
     m.cylinder(WHITE_CLOTH, (0, 0.8, 0), 0.24, 1.5, sides=10, top_radius=0.22)
+    m.use_joint(HEAD)
     m.sphere(WHITE_CLOTH, (0, 1.62, 0), 0.2, scale=(1, 1.15, 1))
     m.cylinder(WHITE_CLOTH, (0, 1.9, 0), 0.06, 0.2, sides=6, top_radius=0.1)  # the knot's tuft
     for y in (1.84, 1.4, 0.25):
+        m.use_joint(HEAD if y > 1.5 else HIPS)
         m.cylinder((0.78, 0.76, 0.7), (0, y, 0), 0.21 if y > 1 else 0.2, 0.05, sides=10)
     # the face showing through the opening: grey, dark eye holes
+    m.use_joint(HEAD)
     m.box((0.35, 0.33, 0.3), (0, 1.62, 0.17), (0.16, 0.2, 0.06))
     for x in (-0.04, 0.04):
         m.box((0.02, 0.02, 0.02), (x, 1.65, 0.205), (0.035, 0.035, 0.01))
-    return m
+    sk = figure_skeleton(0.05, 1.2, 1.35, 1.45, 0.2, 0.08, 0.03, ankle_y=0.01)
+    sk.clips["idle"] = [_swing(HIPS, 3.0, 2.5, axis="z"), _swing(HEAD, 3.0, 5, phase=1.2, axis="z")]
+    for clip, period, height in (("walk", 0.8, 0.18), ("run", 0.5, 0.32)):
+        sk.clips[clip] = [_bob(HIPS, period, height, cycles=1, keys=10), _swing(HIPS, period, 4, bias=4, keys=10),
+                          _swing(HEAD, period, 6, phase=1.0, keys=10)]
+    return m, sk
 
 
 def genderuwo():
-    """A tall hairy dark shape with red eyes."""
+    """A tall hairy dark shape with red eyes, lumbering on short legs, long arms swinging."""
     m = Mesh()
     fur = (0.12, 0.09, 0.07)
-    m.cylinder(fur, (0, 1.0, 0), 0.45, 2.0, sides=8, top_radius=0.35)
+    m.use_joint(SPINE)
+    m.cylinder(fur, (0, 1.25, 0), 0.45, 1.5, sides=8, top_radius=0.35)
+    for x, thigh in ((0.2, THIGH_L), (-0.2, THIGH_R)):
+        m.use_joint(thigh)
+        m.cylinder(fur, (x, 0.38, 0), 0.2, 0.76, sides=6, top_radius=0.24)
+    m.use_joint(HEAD)
     m.sphere(fur, (0, 2.2, 0), 0.33)
-    for x in (-0.5, 0.5):
+    for x, arm in ((0.5, ARM_L), (-0.5, ARM_R)):
+        m.use_joint(arm)
         m.box(fur, (x, 1.3, 0), (0.2, 1.1, 0.22))
+    m.use_joint(HEAD)
     for x in (-0.11, 0.11):
         m.box((1.0, 0.1, 0.05), (x, 2.25, 0.3), (0.07, 0.04, 0.03))
-    return m
+    sk = figure_skeleton(0.76, 1.6, 1.85, 1.95, 0.5, 0.2, 0.38)
+    return m, walking_clips(sk, stride=0.7)
 
 
 def angkot():
