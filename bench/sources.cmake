@@ -23,3 +23,7 @@ if(KUMBARING_JVM)
     ${CMAKE_CURRENT_LIST_DIR}/ads_bench.cpp
   )
 endif()
+target_sources(kumbaring-bench PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/skinning_bench.cpp
+)
+target_link_libraries(kumbaring-bench PRIVATE kb_render)
