@@ -170,8 +170,9 @@ void GameManager::applyGraphicsQuality(Engine& engine, int quality) {
     case 2: engine.device().setResolution(w / 3, h / 3, true); break;
     case 3: engine.device().setResolution(w / 2, h / 2, true); break;
     case 4: engine.device().setResolution(w, h, true); break;
-    default: break;
+    default: return;
   }
+  engine.device().setGraphicsQuality(quality);
 }
 
 }  // namespace kb

@@ -18,6 +18,10 @@ class Device {
   bool fullscreen() const { return fullscreen_; }
   /// Sets the size of the render target; the picture is scaled to the display.
   void setResolution(int width, int height, bool fullscreen);
+  /// The graphics quality the game chose (1 lowest to 4 highest); 0 until it chooses, which
+  /// the renderer takes as the highest. The renderer sizes its shadow map by it.
+  int graphicsQuality() const { return graphicsQuality_; }
+  void setGraphicsQuality(int quality) { graphicsQuality_ = quality; }
 
   /// Opens a link in the system's browser, for every caller of the game. Only web links
   /// ("http://" or "https://" and a host, no spaces or control characters) are opened;
@@ -47,6 +51,7 @@ class Device {
   int resolutionWidth_ = 2340;
   int resolutionHeight_ = 1080;
   bool fullscreen_ = true;
+  int graphicsQuality_ = 0;
   bool quit_ = false;
   bool mobile_ = false;
   bool editor_ = false;

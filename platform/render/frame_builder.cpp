@@ -11,6 +11,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/render/skinned_animation.hpp"
+#include "platform/render/spot_shadow.hpp"
 #include "platform/ui/camera.hpp"
 
 namespace kb {
@@ -120,6 +121,12 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
     const float half = glm::radians(std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f);
     item.cosOuter = item.kind == LightItem::Kind::Spot ? std::cos(half) : -2.f;
     item.cosInner = item.kind == LightItem::Kind::Spot ? std::cos(half * 0.75f) : -1.f;
+    if (!l->shadowsKnown())
+      warnOnce("Light on '" + l->gameObject().name() + "': unknown shadows '" + l->shadows +
+               "' (none, hard or soft); using none");
+    item.shadows = l->shadowMode() == Light::Shadows::Hard   ? LightItem::Shadows::Hard
+                   : l->shadowMode() == Light::Shadows::Soft ? LightItem::Shadows::Soft
+                                                             : LightItem::Shadows::None;
     frame_.lights.push_back(item);
   }
   auto reach = [&](const LightItem& l) {
@@ -147,6 +154,7 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
       (item.material.blended() ? frame_.blended : frame_.opaque).push_back(item);
     }
   }
+  gatherShadow(shadowMapSize(engine.device().graphicsQuality()));
   // Static meshes with a blended material are drawn one by one, sorted with the others.
   for (const StaticEntry& s : statics_) {
     const Model* model = assets_.model(s.renderer->mesh);

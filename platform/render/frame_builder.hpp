@@ -40,6 +40,8 @@ class FrameBuilder {
   void walk(GameObject& object, const glm::mat4& parentWorld);
   void addRenderer(MeshRenderer& renderer, const glm::mat4& world);
   void rebuildStatic();
+  /// Picks this frame's shadow-casting spot light and its casters (spot_shadow.cpp).
+  void gatherShadow(int mapSize);
   SurfaceMaterial material(const MeshRenderer& r, const Model& model, const ModelPart& part);
   bool visible(const MeshData& mesh, const glm::mat4& model) const;
   /// Poses a skinned model as its renderer's SkinnedAnimation says (the rest pose without

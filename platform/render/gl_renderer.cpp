@@ -8,6 +8,7 @@
 #include "platform/log.hpp"
 #include "platform/render/frame_builder.hpp"
 #include "platform/render/gl_program.hpp"
+#include "platform/render/gl_shadow.hpp"
 #include "platform/render/gl_skinning.hpp"
 #include "platform/render/gl_text_cache.hpp"
 #include "platform/render/gl_textures.hpp"
@@ -71,10 +72,12 @@ uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w kind (0 directional, 1
 uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction of travel, w cos(outer half angle)
 uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour * intensity, w range
 uniform float uLightCosInner[MAX_LIGHTS];
+uniform int uShadowLight;              // the light the shadow map is drawn for, -1 none
 uniform int uFogMode;                  // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;               // start, end, density
 out vec4 fragColor;
+float spotShadow(vec3 world, vec3 n, vec3 l);
 void main() {
   vec4 base = texture(uTexture, vUv) * uColor;
   if (base.a < uAlphaCutoff) discard;
@@ -100,6 +103,7 @@ void main() {
         float w = clamp(1.0 - t * t * t * t, 0.0, 1.0);
         att = w * w / (1.0 + 25.0 * t * t);
         if (kind == 2) att *= smoothstep(uLightDir[i].w, uLightCosInner[i], dot(-l, uLightDir[i].xyz));
+        if (i == uShadowLight && att > 0.0) att *= spotShadow(vWorld, n, l);
       }
       float ndl = max(dot(n, l), 0.0);
       diffuse += uLightColor[i].rgb * (ndl * att);
@@ -170,9 +174,11 @@ class GlRenderer : public Renderer {
   bool init() {
     std::string error;
     // Skinned meshes draw with their own variant of the lit program, so that the others
-    // pay nothing for skinning.
-    if (!lit_.build(kLitVertex, kLitFragment, &error) ||
-        !skinned_.build(skinnedShaderVariant(kLitVertex).c_str(), kLitFragment, &error) || !ui_.init(&error)) {
+    // pay nothing for skinning. Both sample the spot light's shadow map.
+    const std::string litFragment = std::string(kLitFragment) + GlShadow::fragmentSource();
+    if (!lit_.build(kLitVertex, litFragment.c_str(), &error) ||
+        !skinned_.build(skinnedShaderVariant(kLitVertex).c_str(), litFragment.c_str(), &error) || !ui_.init(&error) ||
+        !shadow_.init(&error)) {
       Log::error("GL renderer: shaders failed to build: " + error);
       return false;
     }
@@ -180,9 +186,11 @@ class GlRenderer : public Renderer {
     us_.joints = skinned_.uniform("uJoints");
     glUseProgram(skinned_.id());
     glUniform1i(skinned_.uniform("uTexture"), 0);
+    shadow_.attach(skinned_, 1);
     u_ = lookup(lit_);
     glUseProgram(lit_.id());
     glUniform1i(lit_.uniform("uTexture"), 0);
+    shadow_.attach(lit_, 1);
     return true;
   }
 
@@ -194,6 +202,10 @@ class GlRenderer : public Renderer {
     stats_.target = target;
 
     const RenderFrame& frame = builder_.build(engine, static_cast<float>(target.x) / static_cast<float>(target.y));
+    stats_.shadowDrawCalls = shadow_.render(frame, [this](const MeshData* m) {
+      const GpuMesh& g = gpu(m);
+      return GlShadow::Mesh{g.vao, g.count, g.skinVbo != 0};
+    });
     ensureTarget(target);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, target.x, target.y);
@@ -213,7 +225,7 @@ class GlRenderer : public Renderer {
 
     ui_.setPlacement(placement);
     ui.build(engine, [this](const std::string& s, float px, float wrap) { return ui_.measure(s, px, wrap); });
-    stats_.drawCalls = stats_.sceneDrawCalls + ui_.draw(ui, look, window);
+    stats_.drawCalls = stats_.sceneDrawCalls + stats_.shadowDrawCalls + ui_.draw(ui, look, window);
     texts_.endFrame();
     window_ = window;
   }
@@ -301,10 +313,12 @@ class GlRenderer : public Renderer {
     if (!f.jointMatrices.empty()) {
       glUseProgram(skinned_.id());
       setFrameUniforms(f, us_);
+      shadow_.bindForLit(f, skinned_);
     }
     glUseProgram(lit_.id());
     program_ = &lit_;
     setFrameUniforms(f, u_);
+    shadow_.bindForLit(f, lit_);
   }
 
   // `u_` names the locations of the program in use: the plain one's (the member) or the
@@ -407,6 +421,7 @@ class GlRenderer : public Renderer {
   GlUiPainter ui_;
   GlProgram lit_;
   GlProgram skinned_;
+  GlShadow shadow_;
   Uniforms u_{};
   Uniforms us_{};  // of the skinned variant
   const GlProgram* program_ = nullptr;  // in use while the scene is drawn

@@ -13,6 +13,7 @@ namespace kb {
 class Light : public Component {
  public:
   enum class Kind { Directional, Point, Spot };
+  enum class Shadows { None, Hard, Soft };
 
   static void describe(TypeBuilder<Light>& t);
 
@@ -23,11 +24,17 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;
   float spotAngle = 30;
+  /// Whether a spot light casts shadows: "none", "hard" (sharp edges) or "soft" (edges
+  /// blurred over a few texels of the shadow map). Other kinds ignore it.
+  std::string shadows = "none";
 
   /// The kind named by `lightType`; an unknown name reads as a point light (the renderer logs it).
   Kind kind() const;
   /// True when `lightType` names a known kind.
   bool typeKnown() const;
+  /// The mode named by `shadows`; an unknown name reads as none (the renderer logs it).
+  Shadows shadowMode() const;
+  bool shadowsKnown() const;
 
   bool lightEnabled() const { return enabled(); }
   void setLightEnabled(bool on) { setEnabled(on); }

@@ -27,6 +27,7 @@ void Light::describe(TypeBuilder<Light>& t) {
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)
       .field("spotAngle", &Light::spotAngle)
+      .field("shadows", &Light::shadows)
       .property("enabled", &Light::lightEnabled, &Light::setLightEnabled);
 }
 
@@ -37,6 +38,14 @@ Light::Kind Light::kind() const {
 }
 
 bool Light::typeKnown() const { return lightType == "directional" || lightType == "point" || lightType == "spot"; }
+
+Light::Shadows Light::shadowMode() const {
+  if (shadows == "hard") return Shadows::Hard;
+  if (shadows == "soft") return Shadows::Soft;
+  return Shadows::None;
+}
+
+bool Light::shadowsKnown() const { return shadows == "none" || shadows == "hard" || shadows == "soft"; }
 
 void Billboard::describe(TypeBuilder<Billboard>& t) {
   t.field("texture", &Billboard::texture)

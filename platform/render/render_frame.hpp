@@ -43,6 +43,23 @@ struct LightItem {
   float range = 10;
   float cosOuter = -1;  // spot cone: full light inside cosInner, none outside cosOuter
   float cosInner = -1;
+  /// Asked to cast shadows (spot lights only; one of them gets them in a frame).
+  enum class Shadows { None, Hard, Soft } shadows = Shadows::None;
+};
+
+/// The one spot light of a frame that casts shadows, seen as a shadow map sees it.
+struct ShadowItem {
+  /// Index into RenderFrame::lights; -1 when no light casts shadows this frame.
+  int light = -1;
+  /// Side of the square depth map in texels (0: shadows are off at this graphics quality).
+  int mapSize = 0;
+  bool soft = false;
+  /// World to the light's clip space: its cone as a square frustum out to its range.
+  glm::mat4 viewProjection{1};
+  /// Tangent of half the frustum's opening (a texel's size per metre is 2 tan / mapSize).
+  float tanHalfAngle = 0;
+  /// Opaque meshes whose bounds reach into the light's frustum, seen by the camera or not.
+  std::vector<DrawItem> casters;
 };
 
 /// Distance fog computed per pixel from the camera.
@@ -75,6 +92,7 @@ struct RenderFrame {
   std::vector<DrawItem> blended;
   /// The posed joints of every skinned draw, one run per posed renderer.
   std::vector<glm::mat4> jointMatrices;
+  ShadowItem shadow;
 
   static constexpr std::size_t kMaxLights = 8;
 };

@@ -24,8 +24,9 @@ struct UiLook {
 
 /// What one frame cost the backend.
 struct RenderStats {
-  int drawCalls = 0;  // scene and UI
+  int drawCalls = 0;  // scene, shadow map and UI
   int sceneDrawCalls = 0;
+  int shadowDrawCalls = 0;  // into the spot light's shadow map
   int triangles = 0;
   int staticBatches = 0;
   glm::ivec2 target{0};  // size of the scene's render target
