@@ -75,12 +75,14 @@ def trigger(name, tag, pos, size, comps=None, children=None, active=None):
                comps=[{"type": "BoxCollider", "size": size, "isTrigger": True}] + (comps or []), children=children)
 
 
-def light(name, pos, color, intensity, rng, kind="point", rot=None, spot=None):
+def light(name, pos, color, intensity, rng, kind="point", rot=None, spot=None, shadows=None):
     l = {"type": "Light", "lightType": kind, "color": color, "intensity": intensity}
     if kind != "directional":
         l["range"] = rng
     if spot:
         l["spotAngle"] = spot
+    if shadows:
+        l["shadows"] = shadows
     return obj(name, pos, rot, comps=[l])
 
 
@@ -162,7 +164,8 @@ def player(pos, rot=(0, 0, 0), torch=True):
     their stick and look pad to the rig."""
     cam_children = [obj("PlayerCamera", tag="MainCamera", comps=[{"type": "Camera", "fieldOfView": 62, "farClipPlane": 120}])]
     if torch:
-        cam_children.append(light("Torch", (0.2, -0.15, 0.1), [1, 0.93, 0.8, 1], 3.2, 18, "spot", spot=52))
+        cam_children.append(light("Torch", (0.2, -0.15, 0.1), [1, 0.93, 0.8, 1], 3.2, 18, "spot", spot=52,
+                                  shadows="soft"))
     sensor = [{"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
               {"type": "ObjectPickup", "playerRightHand": {"ref": "PlayerRightHand"}, "dropOffPoint": {"ref": "DropOffPoint"}},
               {"type": "VoiceTriggerSensor"},
@@ -560,7 +563,7 @@ def drivable_angkot(pos, yaw=0):
                                   ("RearLeftWheel", -0.7, -1.2), ("RearRightWheel", 0.7, -1.2)]] +
                  [obj("HeadLamp", (0, 0.9, 2.1), active=False, comps=[
                      {"type": "Light", "lightType": "spot", "color": [1, 0.95, 0.8, 1], "intensity": 9, "range": 40,
-                      "spotAngle": 50}]),
+                      "spotAngle": 50, "shadows": "soft"}]),
                   trigger("CarEntry", "Car", (0, 1, 0), [3.4, 2.4, 5.2], comps=[
                       {"type": "PlayerCarRig", "carCanvas": {"ref": "CarControls"}, "carCamera": {"ref": "CarCamera"},
                        "getOutPoint": {"ref": "GetOutPoint"}, "startWithCar": True}]),
