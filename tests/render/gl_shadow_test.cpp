@@ -68,7 +68,7 @@ Shot shoot(const std::string& shadows, int quality) {
 // shadows, not by a whole picture that would differ between drivers: dark where the box's
 // shadow falls (right from its foot: no gap), and the lit floor around it exactly as
 // bright as without shadows (no acne, nothing else dimmed).
-TEST(GlShadow, ABoxShadowsTheFloorBehindItAndNothingElse) {
+TEST(GlRendererShadows, ABoxShadowsTheFloorBehindItAndNothingElse) {
   const Shot plain = shoot("none", 4);
   ASSERT_EQ(plain.image.width, kWidth);
   EXPECT_EQ(plain.stats.shadowDrawCalls, 0);
@@ -106,7 +106,7 @@ TEST(GlShadow, ABoxShadowsTheFloorBehindItAndNothingElse) {
 // its upper half bent 81 degrees to the right at 0.9 s) before a wall 1 m behind it, lit
 // from 2 m above the camera. Seen from the camera, the bent half's shadow falls on the wall
 // below and right of it; where the upright half's would fall, the wall stays lit.
-TEST(GlShadow, ASkinnedFigureCastsItsPose) {
+TEST(GlRendererShadows, ASkinnedFigureCastsItsPose) {
   std::string error;
   WindowOptions wo;
   wo.size = {320, 240};
