@@ -273,6 +273,39 @@ TEST_P(WindowClicks, LeaderboardCloseAndBackTakeAClickAtTheirCentre) {
   clickEach(w, *tally, scene, "leaderboard scene, " + describe(c));
 }
 
+// A notification (the car that needs its key, an item that is missing) shows its text clear
+// of its OK button, and OK takes a click at its centre and closes it.
+TEST_P(WindowClicks, ANotificationsTextStaysClearOfItsOkWhichClosesIt) {
+  const Config c = GetParam();
+  test::SceneHarness h;
+  ASSERT_TRUE(h.load("MainMenu"));
+  h.runFrames(1);
+  ASSERT_TRUE(h.engine().instantiate("Notification"));
+  Window w(h.engine(), c, [&] { h.runFrames(1); });
+  ASSERT_TRUE(w.open());
+
+  UiLayout layout;
+  layout.build(h.engine(), [](const std::string&, float px, float) { return glm::vec2(px); });
+  RectTransform::Rect text, ok;
+  for (const UiElement& e : layout.elements()) {
+    if (e.object.get()->name() == "NotificationText") text = e.rect;
+    if (e.object.get()->name() == "CloseButton") ok = e.rect;
+  }
+  const bool overlap = text.min.x < ok.max().x && ok.min.x < text.max().x && text.min.y < ok.max().y &&
+                       ok.min.y < text.max().y;
+  EXPECT_FALSE(overlap) << "the text's box lies over the OK button, " << describe(c);
+
+  ClickTally* tally = tallyButtons(h.engine(), {"CloseButton"});
+  const auto shown = uncoveredButtons(h.engine());
+  std::vector<Shown> close;
+  for (const Shown& b : shown)
+    if (b.name == "CloseButton") close.push_back(b);
+  ASSERT_EQ(close.size(), 1u) << "the OK button is uncovered";
+  clickEach(w, *tally, close, "notification, " + describe(c));
+  w.pump(1);
+  EXPECT_EQ(h.engine().find("Notification"), nullptr) << "OK closed the notification";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowsAndQualities, WindowClicks, ::testing::ValuesIn(kConfigs),
                          [](const auto& info) {
                            return std::to_string(info.param.window.x) + "x" + std::to_string(info.param.window.y) +
