@@ -1,10 +1,7 @@
 #include "service_server.hpp"
 
-#include <iostream>
 #include <stdexcept>
-#include <thread>
-
-#include "elastic_thread_pool.hpp"
+#include <string_view>
 
 namespace kb::services {
 
@@ -12,131 +9,123 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kTextType = "text/plain; charset=utf-8";
-constexpr std::time_t kSocketTimeoutSeconds = 5;
+constexpr std::string_view kHouseAdImages = "/housead/images/";
+constexpr std::string_view kBannerUploads = "/banners/uploads/";
 
-void send(httplib::Response& res, const Reply& reply) {
-  res.status = reply.status;
+HttpResponse text(int status, std::string body) {
+  return HttpResponse{status, {{"Content-Type", kTextType}}, std::move(body)};
+}
+
+HttpResponse send(const Reply& reply) {
+  HttpResponse response;
+  response.status = reply.status;
   if (!reply.location.empty()) {
-    res.set_header("Location", reply.location);
+    response.headers.emplace_back("Location", reply.location);
   }
   if (!reply.contentType.empty()) {
-    res.set_header("X-Content-Type-Options", "nosniff");
+    response.headers.emplace_back("X-Content-Type-Options", "nosniff");
   }
-  res.set_content(reply.body, reply.contentType.empty() ? kTextType : reply.contentType.c_str());
+  response.headers.emplace_back("Content-Type", reply.contentType.empty() ? kTextType : reply.contentType);
+  response.body = reply.body;
+  return response;
+}
+
+// The name after `prefix` when `path` is the prefix and one non-empty path
+// segment; empty otherwise.
+std::string_view segmentAfter(std::string_view path, std::string_view prefix) {
+  if (path.size() <= prefix.size() || path.substr(0, prefix.size()) != prefix) {
+    return {};
+  }
+  const std::string_view rest = path.substr(prefix.size());
+  return rest.find('/') == std::string_view::npos ? rest : std::string_view();
+}
+
+const std::string& paramOrEmpty(const HttpRequest& request, std::string_view name) {
+  static const std::string kEmpty;
+  const std::string* value = request.param(name);
+  return value != nullptr ? *value : kEmpty;
+}
+
+EventServerOptions eventOptions(const ServerOptions& options) {
+  EventServerOptions event;
+  event.loops = options.eventLoops;
+  event.workers = options.workerThreads;
+  event.maxConnections = options.maxThreads;
+  event.maxPerAddress = options.maxConnectionsPerAddress;
+  event.requestDeadline = options.requestDeadline;
+  event.keepAlive = std::chrono::seconds(options.keepAliveSeconds);
+  event.keepAliveMaxRequests = options.keepAliveMaxRequests;
+  event.limits.maxBody = LeaderboardService::kMaxBodyBytes;
+  // Every refusal of the leaderboard's contract is a 400, this one too.
+  event.bodyTooLarge = text(400, "request body too large");
+  return event;
 }
 
 }  // namespace
 
 ServiceServer::ServiceServer(Storage& storage, ServerOptions options)
     : options_(std::move(options)), leaderboard_(storage), presence_(storage, options_.clock),
-      houseAds_(storage),
-      banners_(storage) {
-  const std::size_t minThreads = std::max(8u, std::thread::hardware_concurrency());
-  const std::size_t maxThreads = std::max(options_.maxThreads, minThreads);
-  server_.new_task_queue = [minThreads, maxThreads] {
-    return new ElasticThreadPool(minThreads, maxThreads);
-  };
-  server_.set_tcp_nodelay(true);
-  server_.set_keep_alive_timeout(options_.keepAliveSeconds);
-  server_.set_keep_alive_max_count(options_.keepAliveMaxRequests);
-  server_.set_read_timeout(kSocketTimeoutSeconds);
-  server_.set_write_timeout(kSocketTimeoutSeconds);
-  server_.set_payload_max_length(LeaderboardService::kMaxBodyBytes);
-  server_.setLimits(ConnectionLimits{options_.requestDeadline, options_.maxConnectionsPerAddress});
-  // The library's default also sets SO_REUSEPORT, which would let a second
-  // server bind a port already in use and silently share its clients.
-  server_.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-  });
-  routes();
+      houseAds_(storage), banners_(storage),
+      server_(eventOptions(options_), [this](const HttpRequest& request) { return route(request); },
+              &ServiceServer::reachesStorage) {}
+
+bool ServiceServer::reachesStorage(const HttpRequest& request) {
+  const std::string& path = request.path;
+  return path == "/anonleader/v2.php" || path == "/index.php" || path == "/admin/online" ||
+         path == "/housead/index.php" || path == "/banners/index.php" ||
+         !segmentAfter(path, kHouseAdImages).empty() || !segmentAfter(path, kBannerUploads).empty();
 }
 
-void ServiceServer::routes() {
-  server_.Post("/anonleader/v2.php", [this](const httplib::Request& req, httplib::Response& res) {
-    send(res, leaderboard_.handle(req.body));
-  });
-  server_.Get("/index.php", [this](const httplib::Request& req, httplib::Response& res) {
-    send(res, presence_.heartbeat(req.get_param_value("property"), req.remote_addr));
-  });
-  server_.Get("/admin/online", [this](const httplib::Request& req, httplib::Response& res) {
-    send(res, presence_.countOnline(req.get_param_value("property")));
-  });
-  server_.Post("/housead/index.php", [this](const httplib::Request& req, httplib::Response& res) {
-    send(res, houseAds_.handle(req.body, req.get_header_value("Host")));
-  });
-  server_.Get(R"(/housead/images/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    send(res, houseAds_.image(req.matches[1]));
-  });
-  server_.Get("/banners/index.php", [this](const httplib::Request& req, httplib::Response& res) {
-    send(res, req.has_param("clickad") ? banners_.click(req.get_param_value("clickad")) : banners_.list());
-  });
-  server_.Get(R"(/banners/uploads/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    send(res, banners_.image(req.matches[1]));
-  });
-  server_.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("pong", kTextType);
-  });
-
-  // The game's connectivity endpoints, so that a game on the same machine is online
-  // while its services run.
-  server_.Get("/generate_204", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-  server_.Get("/connecttest.txt", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("Microsoft Connect Test", kTextType);
-  });
-  server_.Get("/cdn-cgi/trace", [](const httplib::Request& req, httplib::Response& res) {
-    res.set_content("ip=" + req.remote_addr + "\nvisit_scheme=http\nloc=XX\n", kTextType);
-  });
-
-  // A body over the limit is refused by the library before any handler
-  // runs, as 413; the leaderboard's contract answers every refusal with 400.
-  server_.set_error_handler(
-      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (res.status == 413) {
-          res.status = 400;
-          res.set_content("request body too large", kTextType);
-          return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-      }));
-  // Without this the library would copy the exception's text into a response
-  // header; the handlers catch what they expect, so this is a last resort.
-  server_.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
-        try {
-          std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          std::cerr << "kumbaring-services: unexpected error: " << e.what() << '\n';
-        } catch (...) {
-          std::cerr << "kumbaring-services: unexpected error\n";
-        }
-        res.status = 500;
-        res.set_content("internal error", kTextType);
-      });
-}
-
-void ServiceServer::HttpServer::widenBacklog() {
-  // Linux lets listen() on a listening socket change its backlog.
-  if (::listen(svr_sock_, kListenBacklog) != 0) {
-    std::cerr << "kumbaring-services: cannot widen the listen backlog\n";
+HttpResponse ServiceServer::route(const HttpRequest& request) {
+  const std::string& path = request.path;
+  const bool get = request.method == "GET" || request.method == "HEAD";
+  const bool post = request.method == "POST";
+  if (post && path == "/anonleader/v2.php") {
+    return send(leaderboard_.handle(request.body));
   }
-}
-
-int ServiceServer::bind() {
-  int port = options_.port;
-  if (port == 0) {
-    port = server_.bind_to_any_port(kHost);
-    if (port <= 0) {
-      throw std::runtime_error("cannot bind 127.0.0.1 to any port");
-    }
-  } else if (!server_.bind_to_port(kHost, port)) {
-    throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(port));
+  if (post && path == "/housead/index.php") {
+    const std::string* host = request.header("Host");
+    return send(houseAds_.handle(request.body, host != nullptr ? *host : std::string()));
   }
-  server_.widenBacklog();
-  return port;
+  if (!get) {
+    return HttpResponse{404, {}, {}};
+  }
+  if (path == "/ping") {
+    return text(200, "pong");
+  }
+  if (path == "/index.php") {
+    return send(presence_.heartbeat(paramOrEmpty(request, "property"), request.remoteAddr));
+  }
+  if (path == "/admin/online") {
+    return send(presence_.countOnline(paramOrEmpty(request, "property")));
+  }
+  if (path == "/banners/index.php") {
+    const std::string* click = request.param("clickad");
+    return send(click != nullptr ? banners_.click(*click) : banners_.list());
+  }
+  if (const std::string_view id = segmentAfter(path, kHouseAdImages); !id.empty()) {
+    return send(houseAds_.image(std::string(id)));
+  }
+  if (const std::string_view name = segmentAfter(path, kBannerUploads); !name.empty()) {
+    return send(banners_.image(std::string(name)));
+  }
+  // The game's connectivity endpoints, so that a game on the same machine is
+  // online while its services run.
+  if (path == "/generate_204") {
+    return HttpResponse{204, {}, {}};
+  }
+  if (path == "/connecttest.txt") {
+    return text(200, "Microsoft Connect Test");
+  }
+  if (path == "/cdn-cgi/trace") {
+    return text(200, "ip=" + request.remoteAddr + "\nvisit_scheme=http\nloc=XX\n");
+  }
+  return HttpResponse{404, {}, {}};
 }
 
-void ServiceServer::run() { server_.listen_after_bind(); }
+int ServiceServer::bind() { return server_.bind(kHost, options_.port, kListenBacklog); }
+
+void ServiceServer::run() { server_.run(); }
 
 void ServiceServer::stop() { server_.stop(); }
 

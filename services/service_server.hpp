@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "guarded_server.hpp"
 #include "banner_service.hpp"
+#include "event_server.hpp"
 #include "house_ad_service.hpp"
 #include "leaderboard_service.hpp"
 #include "presence_service.hpp"
@@ -18,8 +18,12 @@ namespace kb::services {
 struct ServerOptions {
   /// Port on 127.0.0.1; 0 picks a free one.
   int port = 8787;
-  /// Most worker threads, hence most connections served at once.
+  /// Most connections open at once; the next one is answered 503.
   std::size_t maxThreads = 1024;
+  /// Threads that run the requests reaching storage.
+  std::size_t workerThreads = 32;
+  /// Event loops; 0 gives one per core the process may run on.
+  std::size_t eventLoops = 0;
   /// Seconds an idle keep-alive connection is held before it is closed.
   std::time_t keepAliveSeconds = 5;
   /// Requests served on one connection before it is closed.
@@ -64,21 +68,15 @@ class ServiceServer {
   static constexpr int kListenBacklog = 1024;
 
  private:
-  // The library listens with a backlog of 5: a burst of new clients
-  // overflows it, and each dropped one retries only a second later.
-  class HttpServer : public GuardedServer {
-   public:
-    void widenBacklog();
-  };
-
-  void routes();
+  HttpResponse route(const HttpRequest& request);
+  static bool reachesStorage(const HttpRequest& request);
 
   ServerOptions options_;
   LeaderboardService leaderboard_;
   PresenceService presence_;
   HouseAdService houseAds_;
   BannerService banners_;
-  HttpServer server_;
+  EventServer server_;
 };
 
 }  // namespace kb::services

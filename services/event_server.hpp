@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "address_slots.hpp"
+#include "http_message.hpp"
+#include "request_parser.hpp"
+
+namespace kb::services {
+
+/// Settings of an EventServer.
+struct EventServerOptions {
+  /// Event loops, each on its own thread; 0 gives one per core the process may run on.
+  std::size_t loops = 0;
+  /// Threads that run the handlers that may block.
+  std::size_t workers = 32;
+  /// Most connections open at once; the next one is answered 503 and closed.
+  std::size_t maxConnections = 1024;
+  /// Most connections one client address may hold open at once; past it, 503.
+  std::size_t maxPerAddress = 512;
+  /// Time a request may take to arrive whole, counted from its first byte.
+  std::chrono::milliseconds requestDeadline{5000};
+  /// Idle time between requests after which a keep-alive connection is closed.
+  std::chrono::milliseconds keepAlive{5000};
+  /// Requests served on one connection; the last is answered "Connection: close".
+  std::size_t keepAliveMaxRequests = 10000;
+  /// Time an answer may wait for the client to take its next byte.
+  std::chrono::milliseconds writeTimeout{5000};
+  RequestParser::Limits limits;
+  /// The answer to a body over limits.maxBody (the connection is then closed).
+  HttpResponse bodyTooLarge{413, {}, {}};
+};
+
+/// An HTTP/1.1 server on epoll: a few event loops share the accepted
+/// connections (handed out in turn), read and parse every request without
+/// blocking and answer pipelined requests in order. Handlers that may block
+/// run on a small pool of worker threads, so a loop never waits for storage;
+/// the others run on the loop itself.
+class EventServer {
+ public:
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  /// True when the request's handler may block (it reaches storage).
+  using BlockingTest = std::function<bool(const HttpRequest&)>;
+
+  EventServer(EventServerOptions options, Handler handler, BlockingTest blocks);
+  ~EventServer();
+  EventServer(const EventServer&) = delete;
+  EventServer& operator=(const EventServer&) = delete;
+
+  /// Listens on `host` (an IPv4 address) and returns the port bound (`port`
+  /// 0 picks a free one). Throws std::runtime_error when it cannot.
+  int bind(const std::string& host, int port, int backlog);
+
+  /// Serves until stop(); call after bind(). Returns once every request in
+  /// progress is answered and every connection closed.
+  void run();
+
+  /// Stops accepting and makes run() return once the requests in progress
+  /// are answered; idle connections are closed at once. Safe from any thread,
+  /// also before run() (which then returns at once).
+  void stop();
+
+ private:
+  class Loop;
+  class Workers;
+  friend class Loop;
+
+  // The whole answer to `request`: status line, headers and body.
+  std::string render(const HttpRequest& request, HttpResponse response, bool close) const;
+  std::string answer(const HttpRequest& request, bool close) const;
+
+  EventServerOptions options_;
+  Handler handler_;
+  BlockingTest blocks_;
+  std::string keepAliveHeader_;
+  int listenFd_ = -1;
+  AddressSlots slots_;
+  std::atomic<std::size_t> open_{0};
+  std::atomic<std::size_t> nextLoop_{0};
+  std::atomic<bool> stopping_{false};
+  std::mutex loopsMutex_;
+  std::vector<std::unique_ptr<Loop>> loops_;
+  std::unique_ptr<Workers> workers_;
+};
+
+}  // namespace kb::services
