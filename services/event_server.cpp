@@ -56,6 +56,15 @@ std::string closingError(int status) {
          "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 }
 
+HttpResponse internalError(const char* what) {
+  if (what != nullptr) {
+    std::cerr << "kumbaring-services: unexpected error: " << what << '\n';
+  } else {
+    std::cerr << "kumbaring-services: unexpected error\n";
+  }
+  return HttpResponse{500, {{"Content-Type", "text/plain; charset=utf-8"}}, "internal error"};
+}
+
 std::string addressText(const sockaddr_storage& address) {
   char text[INET6_ADDRSTRLEN] = {};
   if (address.ss_family == AF_INET) {
@@ -167,20 +176,30 @@ class EventServer::Loop {
 
   // From any thread: a connection accepted elsewhere for this loop to serve.
   void adopt(int fd, std::string address) {
+    bool first = false;
     {
       const std::lock_guard lock(mailMutex_);
+      first = adopted_.empty() && completions_.empty();
       adopted_.emplace_back(fd, std::move(address));
     }
-    wake();
+    if (first) {
+      wake();
+    }
   }
 
   // From a worker: the rendered answer of a connection's request.
+  // Answers that arrive while the loop has not yet taken the earlier ones
+  // share their wake-up.
   void complete(std::uint64_t key, std::string bytes, bool close) {
+    bool first = false;
     {
       const std::lock_guard lock(mailMutex_);
+      first = adopted_.empty() && completions_.empty();
       completions_.push_back(Completion{key, std::move(bytes), close});
     }
-    wake();
+    if (first) {
+      wake();
+    }
   }
 
   void wake() {
@@ -207,6 +226,8 @@ class EventServer::Loop {
     std::string out;
     std::size_t outSent = 0;
     RequestParser parser;
+    // The request being served while busy; its handler may still read it.
+    HttpRequest request;
     bool inRequest = false;
     Clock::time_point due{};
     Clock::time_point idleSince{};
@@ -376,6 +397,10 @@ void EventServer::Loop::takeMail() {
     }
     Connection& c = *found->second;
     c.busy = false;
+    if (c.fd < 0) {
+      closed_.push_back(c.key);  // closed while served: its request is free now
+      continue;
+    }
     c.out += done.bytes;
     c.closeAfterWrite = c.closeAfterWrite || done.close;
     service(c);
@@ -520,16 +545,27 @@ void EventServer::Loop::dispatch(Connection& c, HttpRequest request) {
   const bool announceClose = (connection != nullptr && *connection == "close") ||
                              c.served >= server_.options_.keepAliveMaxRequests;
   const bool close = announceClose || request.minorVersion == 0 || server_.stopping_;
-  if (server_.blocks_(request)) {
+  c.request = std::move(request);
+  Responder responder;
+  responder.server_ = &server_;
+  responder.loop_ = this;
+  responder.key_ = c.key;
+  responder.request_ = &c.request;
+  responder.announceClose_ = announceClose;
+  responder.close_ = close;
+  std::optional<HttpResponse> now;
+  try {
+    now = server_.handler_(c.request, responder);
+  } catch (const std::exception& e) {
+    now = internalError(e.what());
+  } catch (...) {
+    now = internalError(nullptr);
+  }
+  if (!now) {
     c.busy = true;
-    Loop* loop = this;
-    const std::uint64_t key = c.key;
-    server_.workers_->post([loop, key, announceClose, close, request = std::move(request)] {
-      loop->complete(key, loop->server_.answer(request, announceClose), close);
-    });
     return;
   }
-  c.out += server_.answer(request, announceClose);
+  c.out += server_.render(c.request, std::move(*now), announceClose);
   c.closeAfterWrite = close;
 }
 
@@ -610,7 +646,10 @@ void EventServer::Loop::close(Connection& c) {
   }
   ::close(c.fd);
   c.fd = -1;
-  closed_.push_back(c.key);
+  // A handler may still be reading the request: the entry goes with its answer.
+  if (!c.busy) {
+    closed_.push_back(c.key);
+  }
 }
 
 void EventServer::Loop::sweep() {
@@ -652,8 +691,8 @@ void EventServer::Loop::sweep() {
   }
 }
 
-EventServer::EventServer(EventServerOptions options, Handler handler, BlockingTest blocks)
-    : options_(std::move(options)), handler_(std::move(handler)), blocks_(std::move(blocks)),
+EventServer::EventServer(EventServerOptions options, Handler handler)
+    : options_(std::move(options)), handler_(std::move(handler)),
       keepAliveHeader_("timeout=" +
                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options_.keepAlive).count()) +
                        ", max=" + std::to_string(options_.keepAliveMaxRequests)),
@@ -728,18 +767,23 @@ void EventServer::stop() {
   }
 }
 
-std::string EventServer::answer(const HttpRequest& request, bool close) const {
-  HttpResponse response;
-  try {
-    response = handler_(request);
-  } catch (const std::exception& e) {
-    std::cerr << "kumbaring-services: unexpected error: " << e.what() << '\n';
-    response = HttpResponse{500, {{"Content-Type", "text/plain; charset=utf-8"}}, "internal error"};
-  } catch (...) {
-    std::cerr << "kumbaring-services: unexpected error\n";
-    response = HttpResponse{500, {{"Content-Type", "text/plain; charset=utf-8"}}, "internal error"};
-  }
-  return render(request, std::move(response), close);
+void Responder::respond(HttpResponse response) const {
+  auto* loop = static_cast<EventServer::Loop*>(loop_);
+  loop->complete(key_, server_->render(*request_, std::move(response), announceClose_), close_);
+}
+
+void Responder::offload(std::function<HttpResponse()> work) const {
+  server_->workers_->post([responder = *this, work = std::move(work)] {
+    HttpResponse response;
+    try {
+      response = work();
+    } catch (const std::exception& e) {
+      response = internalError(e.what());
+    } catch (...) {
+      response = internalError(nullptr);
+    }
+    responder.respond(std::move(response));
+  });
 }
 
 std::string EventServer::render(const HttpRequest& request, HttpResponse response, bool close) const {

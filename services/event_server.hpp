@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,18 +40,40 @@ struct EventServerOptions {
   HttpResponse bodyTooLarge{413, {}, {}};
 };
 
+class EventServer;
+
+/// Answers one request that its handler did not answer at once: exactly one
+/// call of respond() or offload(), from any thread. Cheap to copy.
+class Responder {
+ public:
+  /// Sends `response` (rendered on the calling thread).
+  void respond(HttpResponse response) const;
+  /// Runs `work` on the server's worker threads and answers with its result
+  /// (a 500 if it throws): for handlers that may block.
+  void offload(std::function<HttpResponse()> work) const;
+
+ private:
+  friend class EventServer;
+  EventServer* server_ = nullptr;
+  void* loop_ = nullptr;
+  std::uint64_t key_ = 0;
+  const HttpRequest* request_ = nullptr;
+  bool announceClose_ = false;
+  bool close_ = false;
+};
+
 /// An HTTP/1.1 server on epoll: a few event loops share the accepted
 /// connections (handed out in turn), read and parse every request without
-/// blocking and answer pipelined requests in order. Handlers that may block
-/// run on a small pool of worker threads, so a loop never waits for storage;
-/// the others run on the loop itself.
+/// blocking and answer pipelined requests in order. The handler runs on the
+/// loop and must not block: what may wait (storage) it hands to the worker
+/// threads or to a background queue through its Responder.
 class EventServer {
  public:
-  using Handler = std::function<HttpResponse(const HttpRequest&)>;
-  /// True when the request's handler may block (it reaches storage).
-  using BlockingTest = std::function<bool(const HttpRequest&)>;
+  /// The answer now, or nullopt when the request's Responder will answer it.
+  /// The request stays valid until then.
+  using Handler = std::function<std::optional<HttpResponse>(const HttpRequest&, const Responder&)>;
 
-  EventServer(EventServerOptions options, Handler handler, BlockingTest blocks);
+  EventServer(EventServerOptions options, Handler handler);
   ~EventServer();
   EventServer(const EventServer&) = delete;
   EventServer& operator=(const EventServer&) = delete;
@@ -71,14 +95,13 @@ class EventServer {
   class Loop;
   class Workers;
   friend class Loop;
+  friend class Responder;
 
   // The whole answer to `request`: status line, headers and body.
   std::string render(const HttpRequest& request, HttpResponse response, bool close) const;
-  std::string answer(const HttpRequest& request, bool close) const;
 
   EventServerOptions options_;
   Handler handler_;
-  BlockingTest blocks_;
   std::string keepAliveHeader_;
   int listenFd_ = -1;
   AddressSlots slots_;

@@ -82,11 +82,14 @@ void appendRow(std::string& out, const PlayerRow& row) {
 
 }  // namespace
 
-Reply LeaderboardService::handle(std::string_view body) {
-  if (body.size() > kMaxBodyBytes) {
+namespace {
+
+// The refusal of a body whatever its fields, if any.
+std::optional<Reply> refusal(std::string_view body, std::optional<FormBody>& form) {
+  if (body.size() > LeaderboardService::kMaxBodyBytes) {
     return Reply{400, "request body too large"};
   }
-  const std::optional<FormBody> form = FormBody::parse(body);
+  form = FormBody::parse(body);
   if (!form) {
     return Reply{400, "malformed form body or repeated field"};
   }
@@ -96,6 +99,61 @@ Reply LeaderboardService::handle(std::string_view body) {
   if (update + load + reg != 1 || (form->has("initialscore") && !reg)) {
     return Reply{400, "unknown or ambiguous request"};
   }
+  return std::nullopt;
+}
+
+ScoreUpdate scoreUpdateOf(const FormBody& form) {
+  ScoreUpdate update;
+  update.playerId = playerIdField(form, "playerupdate");
+  update.score = scoreField(form, "score");
+  update.game = nonEmptyField(form, "gamename");
+  update.gamedata = field(form, "gamedata");
+  return update;
+}
+
+}  // namespace
+
+LeaderboardService::Started LeaderboardService::start(std::string_view body, Reply& answer,
+                                                      std::function<void(Reply)> done) {
+  std::optional<FormBody> form;
+  if (std::optional<Reply> refused = refusal(body, form)) {
+    answer = std::move(*refused);
+    return Started::Answered;
+  }
+  if (!form->has("playerupdate") || !storage_.writesInBackground()) {
+    return Started::Blocking;
+  }
+  ScoreUpdate update;
+  try {
+    update = scoreUpdateOf(*form);
+  } catch (const BadRequest& bad) {
+    answer = Reply{400, bad.reason};
+    return Started::Answered;
+  }
+  storage_.updateScoreLater(update, [done = std::move(done)](std::exception_ptr error) {
+    if (!error) {
+      done(Reply{200, "OK"});
+      return;
+    }
+    try {
+      std::rethrow_exception(error);
+    } catch (const StorageError& failure) {
+      std::cerr << "kumbaring-services: leaderboard: " << failure.what() << '\n';
+    } catch (...) {
+      std::cerr << "kumbaring-services: leaderboard: unexpected error\n";
+    }
+    done(Reply{500, "storage error"});
+  });
+  return Started::Queued;
+}
+
+Reply LeaderboardService::handle(std::string_view body) {
+  std::optional<FormBody> form;
+  if (std::optional<Reply> refused = refusal(body, form)) {
+    return std::move(*refused);
+  }
+  const bool update = form->has("playerupdate");
+  const bool reg = form->has("newnickname");
   try {
     if (reg) {
       return registerPlayer(*form);
@@ -125,12 +183,7 @@ Reply LeaderboardService::registerPlayer(const FormBody& form) {
 }
 
 Reply LeaderboardService::updateScore(const FormBody& form) {
-  ScoreUpdate update;
-  update.playerId = playerIdField(form, "playerupdate");
-  update.score = scoreField(form, "score");
-  update.game = nonEmptyField(form, "gamename");
-  update.gamedata = field(form, "gamedata");
-  storage_.updateScore(update);
+  storage_.updateScore(scoreUpdateOf(form));
   return Reply{200, "OK"};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "reply.hpp"
@@ -26,6 +27,20 @@ class LeaderboardService {
 
   /// Handles one POST body.
   Reply handle(std::string_view body);
+
+  /// What start() did with a body.
+  enum class Started {
+    /// `answer` holds the answer (a refusal).
+    Answered,
+    /// A score update is queued; `done` gets its answer, from the storage's thread.
+    Queued,
+    /// Nothing yet: the request waits on the storage, so handle() must serve it.
+    Blocking,
+  };
+
+  /// Serves what needs no waiting: refusals at once, score updates through a
+  /// storage that writes in the background. Never blocks.
+  Started start(std::string_view body, Reply& answer, std::function<void(Reply)> done);
 
  private:
   Reply registerPlayer(const FormBody& form);

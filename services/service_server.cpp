@@ -66,32 +66,63 @@ EventServerOptions eventOptions(const ServerOptions& options) {
 ServiceServer::ServiceServer(Storage& storage, ServerOptions options)
     : options_(std::move(options)), leaderboard_(storage), presence_(storage, options_.clock),
       houseAds_(storage), banners_(storage),
-      server_(eventOptions(options_), [this](const HttpRequest& request) { return route(request); },
-              &ServiceServer::reachesStorage) {}
+      server_(eventOptions(options_), [this](const HttpRequest& request, const Responder& responder) {
+        return route(request, responder);
+      }) {}
 
-bool ServiceServer::reachesStorage(const HttpRequest& request) {
-  const std::string& path = request.path;
-  return path == "/anonleader/v2.php" || path == "/index.php" || path == "/admin/online" ||
-         path == "/housead/index.php" || path == "/banners/index.php" ||
-         !segmentAfter(path, kHouseAdImages).empty() || !segmentAfter(path, kBannerUploads).empty();
-}
-
-HttpResponse ServiceServer::route(const HttpRequest& request) {
+// On the event loop: what needs no storage is answered here, score updates go
+// to the storage's background writer when it has one, and every other storage
+// request to the worker threads.
+std::optional<HttpResponse> ServiceServer::route(const HttpRequest& request, const Responder& responder) {
   const std::string& path = request.path;
   const bool get = request.method == "GET" || request.method == "HEAD";
   const bool post = request.method == "POST";
   if (post && path == "/anonleader/v2.php") {
-    return send(leaderboard_.handle(request.body));
+    Reply answer;
+    const auto started = leaderboard_.start(request.body, answer,
+                                            [responder](const Reply& reply) { responder.respond(send(reply)); });
+    if (started == LeaderboardService::Started::Answered) {
+      return send(answer);
+    }
+    if (started == LeaderboardService::Started::Queued) {
+      return std::nullopt;
+    }
+  } else if (get) {
+    if (path == "/ping") {
+      return text(200, "pong");
+    }
+    // The game's connectivity endpoints, so that a game on the same machine
+    // is online while its services run.
+    if (path == "/generate_204") {
+      return HttpResponse{204, {}, {}};
+    }
+    if (path == "/connecttest.txt") {
+      return text(200, "Microsoft Connect Test");
+    }
+    if (path == "/cdn-cgi/trace") {
+      return text(200, "ip=" + request.remoteAddr + "\nvisit_scheme=http\nloc=XX\n");
+    }
   }
-  if (post && path == "/housead/index.php") {
-    const std::string* host = request.header("Host");
-    return send(houseAds_.handle(request.body, host != nullptr ? *host : std::string()));
-  }
-  if (!get) {
+  const bool storage = (post && (path == "/anonleader/v2.php" || path == "/housead/index.php")) ||
+                       (get && (path == "/index.php" || path == "/admin/online" ||
+                                path == "/banners/index.php" || !segmentAfter(path, kHouseAdImages).empty() ||
+                                !segmentAfter(path, kBannerUploads).empty()));
+  if (!storage) {
     return HttpResponse{404, {}, {}};
   }
-  if (path == "/ping") {
-    return text(200, "pong");
+  responder.offload([this, &request] { return routeToStorage(request); });
+  return std::nullopt;
+}
+
+// On a worker thread.
+HttpResponse ServiceServer::routeToStorage(const HttpRequest& request) {
+  const std::string& path = request.path;
+  if (path == "/anonleader/v2.php") {
+    return send(leaderboard_.handle(request.body));
+  }
+  if (path == "/housead/index.php") {
+    const std::string* host = request.header("Host");
+    return send(houseAds_.handle(request.body, host != nullptr ? *host : std::string()));
   }
   if (path == "/index.php") {
     return send(presence_.heartbeat(paramOrEmpty(request, "property"), request.remoteAddr));
@@ -106,21 +137,7 @@ HttpResponse ServiceServer::route(const HttpRequest& request) {
   if (const std::string_view id = segmentAfter(path, kHouseAdImages); !id.empty()) {
     return send(houseAds_.image(std::string(id)));
   }
-  if (const std::string_view name = segmentAfter(path, kBannerUploads); !name.empty()) {
-    return send(banners_.image(std::string(name)));
-  }
-  // The game's connectivity endpoints, so that a game on the same machine is
-  // online while its services run.
-  if (path == "/generate_204") {
-    return HttpResponse{204, {}, {}};
-  }
-  if (path == "/connecttest.txt") {
-    return text(200, "Microsoft Connect Test");
-  }
-  if (path == "/cdn-cgi/trace") {
-    return text(200, "ip=" + request.remoteAddr + "\nvisit_scheme=http\nloc=XX\n");
-  }
-  return HttpResponse{404, {}, {}};
+  return send(banners_.image(std::string(segmentAfter(path, kBannerUploads))));
 }
 
 int ServiceServer::bind() { return server_.bind(kHost, options_.port, kListenBacklog); }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "banner_service.hpp"
@@ -68,8 +69,8 @@ class ServiceServer {
   static constexpr int kListenBacklog = 1024;
 
  private:
-  HttpResponse route(const HttpRequest& request);
-  static bool reachesStorage(const HttpRequest& request);
+  std::optional<HttpResponse> route(const HttpRequest& request, const Responder& responder);
+  HttpResponse routeToStorage(const HttpRequest& request);
 
   ServerOptions options_;
   LeaderboardService leaderboard_;

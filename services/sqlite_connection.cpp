@@ -146,13 +146,17 @@ SqliteStatement& SqliteConnection::prepare(const std::string& sql) {
   } else {
     it->second->reset();
   }
+  used_.push_back(it->second.get());
   return *it->second;
 }
 
 void SqliteConnection::finishStatements() {
-  for (auto& entry : statements_) {
-    entry.second->reset();
+  // Only the statements run since the last call can hold a read or bindings;
+  // resetting every cached one would cost each write as much again.
+  for (SqliteStatement* statement : used_) {
+    statement->reset();
   }
+  used_.clear();
 }
 
 }  // namespace kb::services

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <unordered_map>
 
@@ -70,13 +71,14 @@ class SqliteConnection {
   /// The cached statement for `sql`, reset and ready for binding.
   SqliteStatement& prepare(const std::string& sql);
 
-  /// Resets every cached statement, so none keeps a read snapshot open
-  /// after the operation that used it.
+  /// Resets every statement prepared since the last call, so none keeps a
+  /// read snapshot open after the operation that used it.
   void finishStatements();
 
  private:
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+  std::vector<SqliteStatement*> used_;
 };
 
 }  // namespace kb::services

@@ -148,27 +148,38 @@ std::string SqliteStorage::registerPlayer(const Registration& registration) {
   return kept;
 }
 
+namespace {
+
+void writeScore(SqliteConnection& db, const ScoreUpdate& update, const std::string& flag) {
+  // Two statements, so that a report that neither raises the score nor
+  // changes the gamedata (the common case: the same profile sent again)
+  // writes nothing, and the ranking index is only touched on a raise.
+  db.prepare(
+        "INSERT INTO players (game, player_id, score, flag, gamedata) VALUES (?1, ?2, ?3, ?4, ?5)"
+        " ON CONFLICT (game, player_id) DO UPDATE SET gamedata = excluded.gamedata"
+        " WHERE gamedata IS NOT excluded.gamedata")
+      .bind(1, update.game)
+      .bind(2, update.playerId)
+      .bind(3, static_cast<std::int64_t>(update.score))
+      .bind(4, flag)
+      .bind(5, update.gamedata)
+      .run();
+  db.prepare("UPDATE players SET score = ?3 WHERE game = ?1 AND player_id = ?2 AND score < ?3")
+      .bind(1, update.game)
+      .bind(2, update.playerId)
+      .bind(3, static_cast<std::int64_t>(update.score))
+      .run();
+}
+
+}  // namespace
+
 void SqliteStorage::updateScore(const ScoreUpdate& update) {
-  writer_->run([&](SqliteConnection& db) {
-    // Two statements, so that a report that neither raises the score nor
-    // changes the gamedata (the common case: the same profile sent again)
-    // writes nothing, and the ranking index is only touched on a raise.
-    db.prepare(
-          "INSERT INTO players (game, player_id, score, flag, gamedata) VALUES (?1, ?2, ?3, ?4, ?5)"
-          " ON CONFLICT (game, player_id) DO UPDATE SET gamedata = excluded.gamedata"
-          " WHERE gamedata IS NOT excluded.gamedata")
-        .bind(1, update.game)
-        .bind(2, update.playerId)
-        .bind(3, static_cast<std::int64_t>(update.score))
-        .bind(4, flag_)
-        .bind(5, update.gamedata)
-        .run();
-    db.prepare("UPDATE players SET score = ?3 WHERE game = ?1 AND player_id = ?2 AND score < ?3")
-        .bind(1, update.game)
-        .bind(2, update.playerId)
-        .bind(3, static_cast<std::int64_t>(update.score))
-        .run();
-  });
+  writer_->run([&](SqliteConnection& db) { writeScore(db, update, flag_); });
+}
+
+void SqliteStorage::updateScoreLater(const ScoreUpdate& update, WriteDone done) {
+  writer_->submit([this, update](SqliteConnection& db) { writeScore(db, update, flag_); },
+                  std::move(done));
 }
 
 std::vector<PlayerRow> SqliteStorage::loadPlayers(const std::string& game,

@@ -23,6 +23,8 @@ class SqliteStorage : public Storage {
 
   std::string registerPlayer(const Registration& registration) override;
   void updateScore(const ScoreUpdate& update) override;
+  bool writesInBackground() const override { return true; }
+  void updateScoreLater(const ScoreUpdate& update, WriteDone done) override;
   std::vector<PlayerRow> loadPlayers(const std::string& game, const std::string& playerId,
                                      int limit) override;
   void recordPresence(const std::string& trackId, const std::string& client,

@@ -1,6 +1,7 @@
 #include "sqlite_write_queue.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "storage_error.hpp"
 
@@ -35,6 +36,24 @@ void SqliteWriteQueue::run(Job job) {
   }
 }
 
+void SqliteWriteQueue::submit(Job job, Done done) {
+  auto pending = std::make_unique<Pending>();
+  pending->job = std::move(job);
+  pending->onDone = std::move(done);
+  {
+    std::lock_guard lock(mutex_);
+    if (!stopping_) {
+      queue_.push_back(pending.get());
+      if (queue_.size() == 1) {
+        wake_.notify_one();
+      }
+      pending.release();
+      return;
+    }
+  }
+  pending->onDone(std::make_exception_ptr(StorageError("sqlite: storage is shutting down")));
+}
+
 void SqliteWriteQueue::loop() {
   for (;;) {
     std::deque<Pending*> group;
@@ -49,12 +68,22 @@ void SqliteWriteQueue::loop() {
       queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
     }
     commitGroup(group);
-    // Notify under the lock: a waiter can only see `done` and destroy its
-    // Pending (which lives on its stack) after the lock is released.
-    std::lock_guard lock(mutex_);
-    for (Pending* pending : group) {
-      pending->done = true;
-      pending->finished.notify_one();
+    std::vector<std::unique_ptr<Pending>> submitted;
+    {
+      // Notify under the lock: a waiter can only see `done` and destroy its
+      // Pending (which lives on its stack) after the lock is released.
+      std::lock_guard lock(mutex_);
+      for (Pending* pending : group) {
+        if (pending->onDone) {
+          submitted.emplace_back(pending);
+        } else {
+          pending->done = true;
+          pending->finished.notify_one();
+        }
+      }
+    }
+    for (const auto& pending : submitted) {
+      pending->onDone(pending->error);
     }
   }
 }

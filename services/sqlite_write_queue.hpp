@@ -33,9 +33,17 @@ class SqliteWriteQueue {
   SqliteWriteQueue(const SqliteWriteQueue&) = delete;
   SqliteWriteQueue& operator=(const SqliteWriteQueue&) = delete;
 
+  /// Called on the writer thread once a submitted job is durably committed
+  /// (null), or with what it threw or why the commit failed.
+  using Done = std::function<void(std::exception_ptr)>;
+
   /// Runs `job` and returns once its transaction is durably committed.
   /// Rethrows what the job threw, or a StorageError when the commit failed.
   void run(Job job);
+
+  /// Queues `job` and returns at once; `done` follows its commit. `done`
+  /// must not block: it holds up the next group's commit.
+  void submit(Job job, Done done);
 
  private:
   struct Pending {
@@ -43,6 +51,8 @@ class SqliteWriteQueue {
     std::exception_ptr error;
     bool done = false;
     std::condition_variable finished;
+    // Set for a submitted job, which the queue owns and deletes after it.
+    Done onDone;
   };
 
   void loop();

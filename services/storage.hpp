@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +76,26 @@ class Storage {
   /// latest gamedata. An unknown player is stored without a nickname, so it
   /// stays unlisted until it registers.
   virtual void updateScore(const ScoreUpdate& update) = 0;
+
+  /// Called once a write queued without waiting is durable (null), or with
+  /// its failure (a StorageError). It may run on a thread of the storage and
+  /// must not block.
+  using WriteDone = std::function<void(std::exception_ptr)>;
+
+  /// True when updateScoreLater() queues the write and returns at once; when
+  /// false it does the write before returning, as updateScore() does.
+  virtual bool writesInBackground() const { return false; }
+
+  /// updateScore() whose outcome goes to `done` instead of to the caller.
+  virtual void updateScoreLater(const ScoreUpdate& update, WriteDone done) {
+    try {
+      updateScore(update);
+    } catch (...) {
+      done(std::current_exception());
+      return;
+    }
+    done(nullptr);
+  }
 
   /// The `limit` best listed players of `game` (score descending, earlier
   /// first seen first on ties), followed by the row of `playerId` when it is
