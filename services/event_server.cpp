@@ -86,13 +86,7 @@ std::size_t usableCores() {
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -473,6 +467,11 @@ bool EventServer::Loop::readInput(Connection& c) {
     const ssize_t got = ::recv(c.fd, buffer, sizeof(buffer), MSG_DONTWAIT);
     if (got > 0) {
       c.in.append(buffer, static_cast<std::size_t>(got));
+      // A short read emptied the socket: what comes later raises a new edge,
+      // so the recv that would only say EAGAIN is saved.
+      if (static_cast<std::size_t>(got) < sizeof(buffer)) {
+        c.readable = false;
+      }
       continue;
     }
     if (got == 0) {
@@ -798,8 +797,10 @@ std::string EventServer::render(const HttpRequest& request, HttpResponse respons
   if (head) {
     headers.emplace_back("Accept-Ranges", "bytes");
   }
-  std::stable_sort(headers.begin(), headers.end(),
-                   [](const auto& a, const auto& b) { return lowered(a.first) < lowered(b.first); });
+  std::stable_sort(headers.begin(), headers.end(), [](const auto& a, const auto& b) {
+    return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                                        [](char x, char y) { return lowerAscii(x) < lowerAscii(y); });
+  });
   std::string out;
   out.reserve(128 + response.body.size());
   out += "HTTP/1.1 ";
