@@ -36,8 +36,8 @@ bool validFlag(const std::string& flag) {
   return true;
 }
 
-// Each connection holds a descriptor while a thread serves it; the soft
-// limit of many systems (1024) is lower than the thread ceiling.
+// Each open connection holds a descriptor; the soft limit of many systems
+// (1024) is lower than the connection ceiling.
 void raiseDescriptorLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   std::size_t poolSize = PostgresStorage::kDefaultPoolSize;
   int requestDeadlineSeconds = 5;
   std::size_t maxPerAddress = 512;
+  std::size_t workers = ServerOptions{}.workerThreads;
   app.add_option("--port", port, "TCP port on 127.0.0.1; 0 picks a free one")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
       ->check([](const std::string& value) {
         return validFlag(value) ? std::string() : "letters and digits only, at most 8";
       });
-  app.add_option("--max-threads", maxThreads, "Most connections served at once")
+  app.add_option("--max-threads", maxThreads, "Most connections open at once (past it: 503)")
       ->capture_default_str()
       ->check(CLI::Range(16, 65536));
   app.add_option("--request-deadline", requestDeadlineSeconds,
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
                  "Most connections one client address may hold open")
       ->capture_default_str()
       ->check(CLI::Range(1, 65536));
+  app.add_option("--workers", workers, "Threads serving the requests that wait on storage")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1024));
 
   // Admin: house ads and banners, on the same storage, never over the network. The
   // storage options above are accepted after the admin words as well.
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
   options.maxThreads = maxThreads;
   options.requestDeadline = std::chrono::seconds(requestDeadlineSeconds);
   options.maxConnectionsPerAddress = maxPerAddress;
+  options.workerThreads = workers;
   ServiceServer server(*storage, options);
   int bound = 0;
   try {
