@@ -268,6 +268,8 @@ class EventServer::Loop {
   std::uint64_t nextKey_ = kFirstConnectionKey;
   std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
   std::vector<std::uint64_t> closed_;
+  // Connections with input left after their turn.
+  std::vector<std::uint64_t> again_;
   std::mutex mailMutex_;
   std::vector<std::pair<int, std::string>> adopted_;
   std::vector<Completion> completions_;
@@ -281,7 +283,8 @@ void EventServer::Loop::run() {
   constexpr int kEvents = 256;
   epoll_event events[kEvents];
   while (true) {
-    const int ready = epoll_wait(epoll_, events, kEvents, static_cast<int>(kSweep.count()));
+    const int wait = again_.empty() ? static_cast<int>(kSweep.count()) : 0;
+    const int ready = epoll_wait(epoll_, events, kEvents, wait);
     if (ready < 0 && errno != EINTR) {
       std::cerr << "kumbaring-services: epoll_wait failed: " << std::strerror(errno) << '\n';
       break;
@@ -312,6 +315,16 @@ void EventServer::Loop::run() {
         c.writable = true;
       }
       service(c);
+    }
+    if (!again_.empty()) {
+      std::vector<std::uint64_t> turn;
+      turn.swap(again_);
+      for (const std::uint64_t key : turn) {
+        const auto found = connections_.find(key);
+        if (found != connections_.end()) {
+          service(*found->second);
+        }
+      }
     }
     if (server_.stopping_ && accepting_) {
       stopAccepting();
@@ -446,14 +459,32 @@ void EventServer::Loop::service(Connection& c) {
       return;
     }
   }
-  if (!readInput(c)) {
-    close(c);
-    return;
-  }
-  advance(c);
-  if (!flush(c)) {
-    close(c);
-    return;
+  // Edge-triggered: what the socket still holds raises no new event, so the
+  // connection is served until it waits on the client, on a handler, or has
+  // had its turn (then it goes on after the other connections' events).
+  for (int turn = 0;; ++turn) {
+    const std::size_t held = c.in.size();
+    const std::size_t served = c.served;
+    if (!readInput(c)) {
+      close(c);
+      return;
+    }
+    const bool gotInput = c.in.size() != held;
+    advance(c);
+    if (!flush(c)) {
+      close(c);
+      return;
+    }
+    const bool progress = gotInput || c.served != served;
+    const bool more = progress && !c.busy && !c.closeAfterWrite && c.writable && !c.peerClosed &&
+                      (c.readable || c.in.size() > c.inStart);
+    if (!more) {
+      break;
+    }
+    if (turn == 8) {
+      again_.push_back(c.key);
+      return;
+    }
   }
   finishOrClose(c);
 }

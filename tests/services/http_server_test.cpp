@@ -149,6 +149,27 @@ TEST_F(HttpServer, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_EQ(bodies, expected);
 }
 
+// More pipelined requests than a connection reads at once: the rest is
+// still in the socket and must be read without a further event.
+TEST_F(HttpServer, AFloodOfPipelinedRequestsIsAnsweredWhole) {
+  constexpr int kRequests = 6000;
+  std::string all;
+  for (int i = 0; i < kRequests; ++i) {
+    all += "GET /ping HTTP/1.1\r\n\r\n";
+  }
+  const int fd = connectFrom("127.0.0.1", port());
+  ASSERT_GE(fd, 0);
+  std::thread writer([&] { send(fd, all.data(), all.size(), MSG_NOSIGNAL); });
+  const std::string data = readAll(fd, milliseconds(1000));
+  writer.join();
+  close(fd);
+  int answers = 0;
+  for (std::size_t at = data.find("\r\n\r\npong"); at != std::string::npos; at = data.find("\r\n\r\npong", at + 1)) {
+    ++answers;
+  }
+  EXPECT_EQ(answers, kRequests);
+}
+
 // A client that hangs up with its request unanswered, or in the middle of
 // one, costs the server nothing: it goes on serving others.
 TEST_F(HttpServer, ClientsThatLeaveEarlyAreForgotten) {
