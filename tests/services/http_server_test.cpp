@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "service_server.hpp"
 #include "test_backend.hpp"
 #include "test_http.hpp"
 #include "test_server.hpp"
@@ -192,6 +193,52 @@ TEST_F(HttpServer, ClientsThatLeaveEarlyAreForgotten) {
   }
   EXPECT_EQ(get(port(), "/ping").body, "pong");
   EXPECT_EQ(postLeaderboard(port(), "playerupdate=p&score=2&gamename=g&gamedata=d").body, "OK");
+}
+
+// A stop closes idle connections at once and lets a request that is on its
+// way arrive and be answered; run() then returns.
+TEST(HttpServerStop, ARequestOnItsWayIsAnsweredAndIdleConnectionsClose) {
+  TempDir dir;
+  auto storage = openStorage(Backend::Sqlite, dir);
+  ASSERT_TRUE(storage);
+  ServerOptions options;
+  options.port = 0;
+  {
+    // Stopped before it runs: run() returns at once.
+    ServiceServer early(*storage, options);
+    early.bind();
+    early.stop();
+    early.run();
+  }
+  ServiceServer server(*storage, options);
+  const int port = server.bind();
+  std::thread runner([&] { server.run(); });
+  for (int i = 0; i < 500 && get(port, "/ping").status != 200; ++i) {
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+  const int idle = connectFrom("127.0.0.1", port);
+  ASSERT_GE(idle, 0);
+  ASSERT_EQ(sendRequest(idle, "GET /ping HTTP/1.1\r\n\r\n").body, "pong");
+  const std::string request = form("playerupdate=p&score=3&gamename=g&gamedata=d");
+  const std::size_t half = request.size() - 10;
+  const int busy = connectFrom("127.0.0.1", port);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(send(busy, request.data(), half, MSG_NOSIGNAL), static_cast<ssize_t>(half));
+  std::this_thread::sleep_for(milliseconds(100));
+
+  server.stop();
+  const auto stopped = Clock::now();
+  EXPECT_EQ(readAll(idle, milliseconds(2000)), "") << "the idle connection is closed";
+  EXPECT_LT(Clock::now() - stopped, milliseconds(1500));
+  ASSERT_EQ(send(busy, request.data() + half, request.size() - half, MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size() - half));
+  const std::string answer = readAll(busy, milliseconds(2000));
+  EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
+  EXPECT_EQ(answer.substr(answer.size() - 4), "\r\nOK") << "answered, then closed";
+  runner.join();
+  close(idle);
+  close(busy);
+  EXPECT_LT(connectFrom("127.0.0.1", port), 0) << "no longer listening";
 }
 
 class FullHttpServer : public HttpServer {
