@@ -159,6 +159,10 @@ class EventServer::Loop {
         ::close(connection->fd);
       }
     }
+    // Handed over by another loop after this one had stopped.
+    for (const auto& [fd, address] : adopted_) {
+      ::close(fd);
+    }
     ::close(wake_);
     ::close(epoll_);
   }
@@ -277,6 +281,7 @@ class EventServer::Loop {
   Clock::time_point lastSweep_ = Clock::now();
   Clock::time_point stopSince_{};
   bool accepting_ = true;
+  bool acceptPaused_ = false;
 };
 
 void EventServer::Loop::run() {
@@ -346,7 +351,9 @@ void EventServer::Loop::run() {
 void EventServer::Loop::stopAccepting() {
   accepting_ = false;
   stopSince_ = now_;
-  epoll_ctl(epoll_, EPOLL_CTL_DEL, server_.listenFd_, nullptr);
+  if (!acceptPaused_) {
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, server_.listenFd_, nullptr);
+  }
 }
 
 void EventServer::Loop::acceptAll() {
@@ -362,6 +369,12 @@ void EventServer::Loop::acceptAll() {
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) {
         continue;
+      }
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // The connection stays queued and the socket readable: without a
+        // pause the loop would spin on it until a descriptor is free.
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, server_.listenFd_, nullptr);
+        acceptPaused_ = true;
       }
       return;  // EAGAIN: another loop took it, or none left
     }
@@ -684,6 +697,12 @@ void EventServer::Loop::close(Connection& c) {
 
 void EventServer::Loop::sweep() {
   const auto& options = server_.options_;
+  if (acceptPaused_ && accepting_) {
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLEXCLUSIVE;
+    event.data.u64 = kListenKey;
+    acceptPaused_ = epoll_ctl(epoll_, EPOLL_CTL_ADD, server_.listenFd_, &event) != 0;
+  }
   // A stop waits for requests in progress, but not for ever.
   const bool giveUp = !accepting_ && now_ - stopSince_ > options.requestDeadline + options.writeTimeout;
   for (auto& [key, connection] : connections_) {
