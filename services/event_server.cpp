@@ -188,12 +188,16 @@ class EventServer::Loop {
   // From a worker: the rendered answer of a connection's request.
   // Answers that arrive while the loop has not yet taken the earlier ones
   // share their wake-up.
-  void complete(std::uint64_t key, std::string bytes, bool close) {
+  // `bytes` is the rendered answer, or empty when `response` is still to be
+  // rendered (by the loop, so that a storage thread that answers many
+  // requests in turn spends no time on it).
+  void complete(std::uint64_t key, std::string bytes, HttpResponse response, bool announceClose,
+                bool close) {
     bool first = false;
     {
       const std::lock_guard lock(mailMutex_);
       first = adopted_.empty() && completions_.empty();
-      completions_.push_back(Completion{key, std::move(bytes), close});
+      completions_.push_back(Completion{key, std::move(bytes), std::move(response), announceClose, close});
     }
     if (first) {
       wake();
@@ -210,6 +214,8 @@ class EventServer::Loop {
   struct Completion {
     std::uint64_t key;
     std::string bytes;
+    HttpResponse response;
+    bool announceClose;
     bool close;
   };
 
@@ -421,7 +427,11 @@ void EventServer::Loop::takeMail() {
       closed_.push_back(c.key);  // closed while served: its request is free now
       continue;
     }
-    c.out += done.bytes;
+    if (done.bytes.empty()) {
+      c.out += server_.render(c.request, std::move(done.response), done.announceClose);
+    } else {
+      c.out += done.bytes;
+    }
     c.closeAfterWrite = c.closeAfterWrite || done.close;
     service(c);
   }
@@ -817,8 +827,7 @@ void EventServer::stop() {
 }
 
 void Responder::respond(HttpResponse response) const {
-  auto* loop = static_cast<EventServer::Loop*>(loop_);
-  loop->complete(key_, server_->render(*request_, std::move(response), announceClose_), close_);
+  static_cast<EventServer::Loop*>(loop_)->complete(key_, {}, std::move(response), announceClose_, close_);
 }
 
 void Responder::offload(std::function<HttpResponse()> work) const {
@@ -831,7 +840,11 @@ void Responder::offload(std::function<HttpResponse()> work) const {
     } catch (...) {
       response = internalError(nullptr);
     }
-    responder.respond(std::move(response));
+    // Rendered here: a worker's time is cheaper than the loop's.
+    static_cast<EventServer::Loop*>(responder.loop_)
+        ->complete(responder.key_, responder.server_->render(*responder.request_, std::move(response),
+                                                              responder.announceClose_),
+                   {}, responder.announceClose_, responder.close_);
   });
 }
 

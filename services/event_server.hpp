@@ -46,7 +46,7 @@ class EventServer;
 /// call of respond() or offload(), from any thread. Cheap to copy.
 class Responder {
  public:
-  /// Sends `response` (rendered on the calling thread).
+  /// Sends `response` (rendered by the connection's loop).
   void respond(HttpResponse response) const;
   /// Runs `work` on the server's worker threads and answers with its result
   /// (a 500 if it throws): for handlers that may block.
