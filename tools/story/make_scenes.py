@@ -561,16 +561,17 @@ def drivable_angkot(pos, yaw=0):
                                                      rot=(0, 0, 90), shape="cylinder", static=False)])
                   for n, x, z in [("FrontLeftWheel", -0.7, 1.2), ("FrontRightWheel", 0.7, 1.2),
                                   ("RearLeftWheel", -0.7, -1.2), ("RearRightWheel", 0.7, -1.2)]] +
-                 [obj("HeadLamp", (0, 0.9, 2.1), active=False, comps=[
-                     {"type": "Light", "lightType": "spot", "color": [1, 0.95, 0.8, 1], "intensity": 9, "range": 40,
+                 [obj("HeadLamp", (0, 0.9, 2.1), rot=(5, 0, 0), active=False, comps=[
+                     {"type": "Light", "lightType": "spot", "color": [1, 0.95, 0.8, 1], "intensity": 30, "range": 45,
                       "spotAngle": 50, "shadows": "soft"}]),
                   trigger("CarEntry", "Car", (0, 1, 0), [3.4, 2.4, 5.2], comps=[
                       {"type": "PlayerCarRig", "carCanvas": {"ref": "CarControls"}, "carCamera": {"ref": "CarCamera"},
                        "getOutPoint": {"ref": "GetOutPoint"}, "startWithCar": True}]),
-                  obj("GetOutPoint", (2.2, 0.1, 0.5))])
-    out = [car, obj("CarCamera", (0, 3, -7), tag="MainCamera", comps=[
+                  obj("GetOutPoint", (2.2, 0.1, 0.5)),
+                  obj("CarLookAhead", (0, 1.2, 8))])
+    out = [car, obj("CarCamera", (0, 3.8, -7), tag="MainCamera", comps=[
         {"type": "Camera", "fieldOfView": 60, "farClipPlane": 150},
-        {"type": "CamFollowsPlayer", "cameraTarget": {"ref": "Car"}, "dist": [0, 3.2, -7], "lookTarget": {"ref": "Car"}}])]
+        {"type": "CamFollowsPlayer", "cameraTarget": {"ref": "Car"}, "dist": [0, 3.8, -7], "lookTarget": {"ref": "CarLookAhead"}}])]
     return out
 
 
