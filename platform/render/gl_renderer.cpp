@@ -52,9 +52,13 @@ void main() {
 }
 )";
 
-// Lighting and fog per pixel. Point and spot lights fade as 1 / (1 + 25 (d/range)^2),
-// windowed to reach zero at their range; spot cones soften between the inner and outer
-// angle.
+// Lighting and fog per pixel, written without branches: a software rasteriser runs every
+// side of a branch for a block of pixels anyway, so each light costs the same whatever its
+// kind, and each fog mode would cost all three. Every light goes through one formula:
+// directional ones come as a local position of -direction with no fall-off (1 / range = 0)
+// and an open cone. Point and spot lights fade as 1 / (1 + 25 (d/range)^2), windowed to
+// reach zero at their range; spot cones soften between the inner and outer angle. Fog is
+// min(linear ramp, exp2 of a polynomial in the distance), with the unused term set to 1.
 const char* kLitFragment = R"(#version 330 core
 #define MAX_LIGHTS 8
 in vec3 vWorld;
@@ -63,64 +67,55 @@ in vec2 vUv;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uUnlit;
+uniform float uLit;                    // 1 lit, 0 unlit
 uniform float uAlphaCutoff;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uLightCount;
-uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w kind (0 directional, 1 point, 2 spot)
+uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position (or -direction), w 1 local, 0 directional
 uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction of travel, w cos(outer half angle)
-uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour * intensity, w range
+uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour * intensity, w 1 / range (0 directional)
 uniform float uLightCosInner[MAX_LIGHTS];
 uniform int uShadowLight;              // the light the shadow map is drawn for, -1 none
-uniform int uFogMode;                  // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;               // start, end, density
+uniform vec4 uFog;                     // linear a - b d; exp2(-(c d + e d^2))
 out vec4 fragColor;
 float spotShadow(vec3 world, vec3 n, vec3 l);
 void main() {
   vec4 base = texture(uTexture, vUv) * uColor;
   if (base.a < uAlphaCutoff) discard;
-  vec3 color = base.rgb;
-  if (uUnlit == 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toEye = normalize(uCameraPos - vWorld);
-    vec3 diffuse = uAmbient;
-    vec3 specular = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-      int kind = int(uLightPos[i].w + 0.5);
-      vec3 l;
-      float att = 1.0;
-      if (kind == 0) {
-        l = -uLightDir[i].xyz;
-      } else {
-        vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
-        if (dist >= uLightColor[i].w) continue;
-        l = d / max(dist, 1e-4);
-        float t = dist / uLightColor[i].w;
-        float w = clamp(1.0 - t * t * t * t, 0.0, 1.0);
-        att = w * w / (1.0 + 25.0 * t * t);
-        if (kind == 2) att *= smoothstep(uLightDir[i].w, uLightCosInner[i], dot(-l, uLightDir[i].xyz));
-        if (i == uShadowLight && att > 0.0) att *= spotShadow(vWorld, n, l);
-      }
-      float ndl = max(dot(n, l), 0.0);
-      diffuse += uLightColor[i].rgb * (ndl * att);
-      if (ndl > 0.0) specular += uLightColor[i].rgb * (pow(max(dot(n, normalize(l + toEye)), 0.0), 32.0) * 0.15 * att);
-    }
-    color = base.rgb * diffuse + specular;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 fromEye = vWorld - uCameraPos;
+  float eyeDist = length(fromEye);
+  vec3 toEye = -fromEye / max(eyeDist, 1e-6);
+  vec3 diffuse = uAmbient;
+  vec3 specular = vec3(0.0);
+  // The shadowed light's factor once per pixel, not inside the loop where every light
+  // would pay for it.
+  float shadow = 1.0;
+  if (uShadowLight >= 0) shadow = spotShadow(vWorld, n, normalize(uLightPos[max(uShadowLight, 0)].xyz - vWorld));
+  int count = uLit > 0.5 ? uLightCount : 0;
+  for (int i = 0; i < count; ++i) {
+    vec3 d = uLightPos[i].xyz - vWorld * uLightPos[i].w;
+    float dist2 = max(dot(d, d), 1e-8);
+    float inv = inversesqrt(dist2);
+    vec3 l = d * inv;
+    float t = dist2 * inv * uLightColor[i].w;
+    float t2 = t * t;
+    float w = clamp(1.0 - t2 * t2, 0.0, 1.0);
+    float att = w * w / (1.0 + 25.0 * t2);
+    att *= smoothstep(uLightDir[i].w, uLightCosInner[i], dot(-l, uLightDir[i].xyz));
+    att *= mix(1.0, shadow, float(i == uShadowLight));
+    float ndl = dot(n, l);
+    float s = max(dot(n, normalize(l + toEye)), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;
+    diffuse += uLightColor[i].rgb * (max(ndl, 0.0) * att);
+    specular += uLightColor[i].rgb * (s * 0.15 * att * float(ndl > 0.0));
   }
-  color += uEmission;
-  if (uFogMode != 0) {
-    float dist = length(vWorld - uCameraPos);
-    float f;
-    if (uFogMode == 1) f = clamp((uFogParams.y - dist) / (uFogParams.y - uFogParams.x), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
-    else { float e = uFogParams.z * dist; f = exp(-e * e); }
-    color = mix(uFogColor, color, f);
-  }
-  fragColor = vec4(color, base.a);
+  vec3 color = mix(base.rgb, base.rgb * diffuse + specular, uLit) + uEmission;
+  float f = min(clamp(uFog.x - uFog.y * eyeDist, 0.0, 1.0), exp2(-(uFog.z + uFog.w * eyeDist) * eyeDist));
+  fragColor = vec4(mix(uFogColor, color, f), base.a);
 }
 )";
 
@@ -151,6 +146,22 @@ GpuMesh upload(const MeshData& m) {
   if (m.skinned()) uploadSkinAttributes(m, g.skinVbo);
   glBindVertexArray(0);
   return g;
+}
+
+// The shader's fog factor is min(clamp(a - b d), exp2(-(c + e d) d)) for a distance d: the
+// linear ramp in a and b, the exponential ones in c and e, the other term left at 1.
+glm::vec4 fogTerms(const FogItem& fog) {
+  constexpr float kLog2e = 1.4426950408889634f;
+  switch (fog.mode) {
+    case FogItem::Mode::Linear: {
+      const float span = fog.end - fog.start;
+      return {fog.end / span, 1.f / span, 0, 0};
+    }
+    case FogItem::Mode::Exponential: return {1, 0, fog.density * kLog2e, 0};
+    case FogItem::Mode::ExponentialSquared: return {1, 0, 0, fog.density * fog.density * kLog2e};
+    case FogItem::Mode::None: break;
+  }
+  return {1, 0, 0, 0};
 }
 
 void release(GpuMesh& g) {
@@ -247,8 +258,8 @@ class GlRenderer : public Renderer {
 
  private:
   struct Uniforms {
-    GLint model, viewProjection, normalMatrix, tiling, color, emission, unlit, alphaCutoff, ambient, cameraPos;
-    GLint lightCount, lightPos, lightDir, lightColor, lightCosInner, fogMode, fogColor, fogParams;
+    GLint model, viewProjection, normalMatrix, tiling, color, emission, lit, alphaCutoff, ambient, cameraPos;
+    GLint lightCount, lightPos, lightDir, lightColor, lightCosInner, fogColor, fog;
     GLint joints = -1;  // the skinned variant's joint matrices
   };
 
@@ -260,7 +271,7 @@ class GlRenderer : public Renderer {
     u.tiling = p.uniform("uTiling");
     u.color = p.uniform("uColor");
     u.emission = p.uniform("uEmission");
-    u.unlit = p.uniform("uUnlit");
+    u.lit = p.uniform("uLit");
     u.alphaCutoff = p.uniform("uAlphaCutoff");
     u.ambient = p.uniform("uAmbient");
     u.cameraPos = p.uniform("uCameraPos");
@@ -269,9 +280,8 @@ class GlRenderer : public Renderer {
     u.lightDir = p.uniform("uLightDir");
     u.lightColor = p.uniform("uLightColor");
     u.lightCosInner = p.uniform("uLightCosInner");
-    u.fogMode = p.uniform("uFogMode");
     u.fogColor = p.uniform("uFogColor");
-    u.fogParams = p.uniform("uFogParams");
+    u.fog = p.uniform("uFog");
     return u;
   }
 
@@ -333,10 +343,11 @@ class GlRenderer : public Renderer {
     const auto n = static_cast<GLsizei>(f.lights.size());
     for (std::size_t i = 0; i < f.lights.size(); ++i) {
       const LightItem& l = f.lights[i];
-      pos[i] = glm::vec4(l.position, static_cast<float>(l.kind));
-      dir[i] = glm::vec4(l.direction, l.cosOuter);
-      col[i] = glm::vec4(l.color, l.range);
-      inner[i] = l.cosInner;
+      const bool directional = l.kind == LightItem::Kind::Directional;
+      pos[i] = directional ? glm::vec4(-l.direction, 0) : glm::vec4(l.position, 1);
+      dir[i] = glm::vec4(l.direction, l.kind == LightItem::Kind::Spot ? l.cosOuter : -2.f);
+      col[i] = glm::vec4(l.color, directional ? 0.f : 1.f / l.range);
+      inner[i] = l.kind == LightItem::Kind::Spot ? l.cosInner : -1.f;
     }
     glUniform1i(u_.lightCount, n);
     if (n > 0) {
@@ -345,9 +356,8 @@ class GlRenderer : public Renderer {
       glUniform4fv(u_.lightColor, n, glm::value_ptr(col[0]));
       glUniform1fv(u_.lightCosInner, n, inner);
     }
-    glUniform1i(u_.fogMode, static_cast<int>(f.fog.mode));
     glUniform3fv(u_.fogColor, 1, glm::value_ptr(f.fog.color));
-    glUniform3f(u_.fogParams, f.fog.start, f.fog.end, f.fog.density);
+    glUniform4fv(u_.fog, 1, glm::value_ptr(fogTerms(f.fog)));
   }
 
   void draw(const DrawItem& item, const GpuMesh& g) {
@@ -368,7 +378,7 @@ class GlRenderer : public Renderer {
     glUniform2fv(u_.tiling, 1, glm::value_ptr(m.tiling));
     glUniform4fv(u_.color, 1, glm::value_ptr(m.color));
     glUniform3fv(u_.emission, 1, glm::value_ptr(m.emission));
-    glUniform1i(u_.unlit, m.unlit ? 1 : 0);
+    glUniform1f(u_.lit, m.unlit ? 0.f : 1.f);
     glUniform1f(u_.alphaCutoff, m.alphaCutoff);
     glBindTexture(GL_TEXTURE_2D, textures_.get(m.image));
     glBindVertexArray(g.vao);
