@@ -136,6 +136,7 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
   std::stable_sort(frame_.lights.begin(), frame_.lights.end(),
                    [&](const LightItem& a, const LightItem& b) { return reach(a) < reach(b); });
   if (frame_.lights.size() > RenderFrame::kMaxLights) frame_.lights.resize(RenderFrame::kMaxLights);
+  frame_.lightTiles.assign(frame_.lights, frame_.view, frame_.projection, nearPlane);
 
   // Moving meshes.
   for (auto& [renderer, world] : dynamic_) {

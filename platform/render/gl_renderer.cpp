@@ -61,6 +61,8 @@ void main() {
 // min(linear ramp, exp2 of a polynomial in the distance), with the unused term set to 1.
 const char* kLitFragment = R"(#version 330 core
 #define MAX_LIGHTS 8
+#define TILES_X 16
+#define TILES 144
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -71,7 +73,8 @@ uniform float uLit;                    // 1 lit, 0 unlit
 uniform float uAlphaCutoff;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform int uLightCount;
+uniform uvec4 uLightTiles[TILES / 4];  // per screen tile: count in bits 0-3, then 3 bits a light
+uniform vec2 uTileScale;               // tiles per target pixel
 uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position (or -direction), w 1 local, 0 directional
 uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction of travel, w cos(outer half angle)
 uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour * intensity, w 1 / range (0 directional)
@@ -95,8 +98,12 @@ void main() {
   // would pay for it.
   float shadow = 1.0;
   if (uShadowLight >= 0) shadow = spotShadow(vWorld, n, normalize(uLightPos[max(uShadowLight, 0)].xyz - vWorld));
-  int count = uLit > 0.5 ? uLightCount : 0;
-  for (int i = 0; i < count; ++i) {
+  ivec2 cell = min(ivec2(gl_FragCoord.xy * uTileScale), ivec2(TILES_X - 1, TILES / TILES_X - 1));
+  int tile = cell.y * TILES_X + cell.x;
+  uint lights = uLightTiles[tile >> 2][tile & 3];
+  int count = uLit > 0.5 ? int(lights & 15u) : 0;
+  for (int k = 0; k < count; ++k) {
+    int i = int((lights >> uint(4 + 3 * k)) & 7u);
     vec3 d = uLightPos[i].xyz - vWorld * uLightPos[i].w;
     float dist2 = max(dot(d, d), 1e-8);
     float inv = inversesqrt(dist2);
@@ -259,7 +266,7 @@ class GlRenderer : public Renderer {
  private:
   struct Uniforms {
     GLint model, viewProjection, normalMatrix, tiling, color, emission, lit, alphaCutoff, ambient, cameraPos;
-    GLint lightCount, lightPos, lightDir, lightColor, lightCosInner, fogColor, fog;
+    GLint lightTiles, tileScale, lightPos, lightDir, lightColor, lightCosInner, fogColor, fog;
     GLint joints = -1;  // the skinned variant's joint matrices
   };
 
@@ -275,7 +282,8 @@ class GlRenderer : public Renderer {
     u.alphaCutoff = p.uniform("uAlphaCutoff");
     u.ambient = p.uniform("uAmbient");
     u.cameraPos = p.uniform("uCameraPos");
-    u.lightCount = p.uniform("uLightCount");
+    u.lightTiles = p.uniform("uLightTiles");
+    u.tileScale = p.uniform("uTileScale");
     u.lightPos = p.uniform("uLightPos");
     u.lightDir = p.uniform("uLightDir");
     u.lightColor = p.uniform("uLightColor");
@@ -349,7 +357,10 @@ class GlRenderer : public Renderer {
       col[i] = glm::vec4(l.color, directional ? 0.f : 1.f / l.range);
       inner[i] = l.kind == LightItem::Kind::Spot ? l.cosInner : -1.f;
     }
-    glUniform1i(u_.lightCount, n);
+    static_assert(LightTiles::kTilesX == 16 && LightTiles::kTilesX * LightTiles::kTilesY == 144, "as the shader's TILES");
+    glUniform4uiv(u_.lightTiles, static_cast<GLsizei>(f.lightTiles.packed.size() / 4), f.lightTiles.packed.data());
+    glUniform2f(u_.tileScale, static_cast<float>(LightTiles::kTilesX) / static_cast<float>(targetSize_.x),
+                static_cast<float>(LightTiles::kTilesY) / static_cast<float>(targetSize_.y));
     if (n > 0) {
       glUniform4fv(u_.lightPos, n, glm::value_ptr(pos[0]));
       glUniform4fv(u_.lightDir, n, glm::value_ptr(dir[0]));

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -62,6 +63,31 @@ struct ShadowItem {
   std::vector<DrawItem> casters;
 };
 
+/// Which of a frame's lights can reach each tile of the screen, so a pixel pays only for
+/// those. The screen is cut into kTilesX by kTilesY tiles; a tile's entry packs the count
+/// in bits 0-3 and then each light's index into the frame's `lights` in 3 bits, in the
+/// order of that list. A point or spot light is kept for the tiles that the screen
+/// rectangle of its range's sphere touches (the whole screen while the sphere reaches the
+/// near plane); a directional light for every tile. Depth is not looked at: a light far
+/// behind a near wall still counts in the wall's tiles.
+struct LightTiles {
+  static constexpr int kTilesX = 16;
+  static constexpr int kTilesY = 9;
+  static constexpr std::size_t kMaxLights = 8;  // three bits an index
+
+  std::array<std::uint32_t, kTilesX * kTilesY> packed{};
+
+  /// Fills every tile for `lights` seen through `view` and `projection` (GL conventions,
+  /// looking down -Z) with the near plane at `nearPlane`.
+  void assign(const std::vector<LightItem>& lights, const glm::mat4& view, const glm::mat4& projection,
+              float nearPlane);
+  /// The tile's light count and its i-th light index.
+  int count(int tile) const { return static_cast<int>(packed[static_cast<std::size_t>(tile)] & 15u); }
+  int light(int tile, int i) const {
+    return static_cast<int>((packed[static_cast<std::size_t>(tile)] >> (4 + 3 * i)) & 7u);
+  }
+};
+
 /// Distance fog computed per pixel from the camera.
 struct FogItem {
   enum class Mode { None, Linear, Exponential, ExponentialSquared } mode = Mode::None;
@@ -86,6 +112,8 @@ struct RenderFrame {
   /// Merged meshes of static renderers; `staticGeneration` changes whenever they are rebuilt.
   const std::vector<DrawItem>* staticBatches = nullptr;
   std::uint64_t staticGeneration = 0;
+  /// The lights that can reach each tile of the screen.
+  LightTiles lightTiles;
   /// Opaque draws of moving renderers, grouped by material and mesh.
   std::vector<DrawItem> opaque;
   /// Blended draws and billboards, farthest first.
@@ -94,7 +122,7 @@ struct RenderFrame {
   std::vector<glm::mat4> jointMatrices;
   ShadowItem shadow;
 
-  static constexpr std::size_t kMaxLights = 8;
+  static constexpr std::size_t kMaxLights = LightTiles::kMaxLights;
 };
 
 }  // namespace kb

@@ -125,6 +125,70 @@ TEST(FrameBuilder, LightsDirectionalFirstThenNearestUpToTheLimit) {
   EXPECT_FLOAT_EQ(f.lights.back().position.z, 70);
 }
 
+TEST(FrameBuilder, EachScreenTileKeepsOnlyTheLightsThatCanReachIt) {
+  Stage s;
+  s.camera("Main", "MainCamera", {0, 1, -10});
+  s.light("Sun", "directional", {0, 50, 0});
+  s.light("Around", "point", {0, 1, -10})->range = 2;
+  s.light("Right", "point", {12, 1, 10})->range = 3;
+  s.light("Behind", "point", {0, 1, -30})->range = 5;
+  s.light("FarLeft", "point", {-200, 1, 10})->range = 5;
+  s.light("Up", "point", {0, 8, 10})->range = 2;
+  const RenderFrame& f = s.build();
+  ASSERT_EQ(f.lights.size(), 6u);
+  auto index = [&](glm::vec3 pos, LightItem::Kind kind) {
+    for (std::size_t i = 0; i < f.lights.size(); ++i)
+      if (f.lights[i].kind == kind && (kind == LightItem::Kind::Directional || f.lights[i].position == pos))
+        return static_cast<int>(i);
+    return -1;
+  };
+  struct Case {
+    const char* name;
+    int light;
+    int leftTiles;   // tiles of the left half (x < 8) that hold it
+    int rightTiles;  // tiles of the right half
+  };
+  const int half = LightTiles::kTilesX / 2 * LightTiles::kTilesY;
+  const std::vector<Case> cases = {
+      {"a directional light reaches everything", index({}, LightItem::Kind::Directional), half, half},
+      {"a light around the camera reaches everything", index({0, 1, -10}, LightItem::Kind::Point), half, half},
+      {"a light behind the camera reaches nothing", index({0, 1, -30}, LightItem::Kind::Point), 0, 0},
+      {"a light beside the view reaches nothing", index({-200, 1, 10}, LightItem::Kind::Point), 0, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_GE(c.light, 0) << c.name;
+    int left = 0, right = 0;
+    for (int t = 0; t < LightTiles::kTilesX * LightTiles::kTilesY; ++t)
+      for (int k = 0; k < f.lightTiles.count(t); ++k)
+        if (f.lightTiles.light(t, k) == c.light) ++(t % LightTiles::kTilesX < LightTiles::kTilesX / 2 ? left : right);
+    EXPECT_EQ(left, c.leftTiles) << c.name;
+    EXPECT_EQ(right, c.rightTiles) << c.name;
+  }
+  // A small light ahead and to the right lights a few tiles right of centre, around the
+  // middle row, and no others.
+  const int right = index({12, 1, 10}, LightItem::Kind::Point);
+  std::vector<int> lit;
+  for (int t = 0; t < LightTiles::kTilesX * LightTiles::kTilesY; ++t)
+    for (int k = 0; k < f.lightTiles.count(t); ++k)
+      if (f.lightTiles.light(t, k) == right) lit.push_back(t);
+  ASSERT_FALSE(lit.empty());
+  EXPECT_LT(lit.size(), 20u);
+  for (int t : lit) {
+    EXPECT_GT(t % LightTiles::kTilesX, LightTiles::kTilesX / 2) << "tile " << t;
+    EXPECT_NEAR(t / LightTiles::kTilesX, LightTiles::kTilesY / 2, 2) << "tile " << t;
+  }
+  // Rows count up from the bottom of the screen, as GL's pixel rows do.
+  const int up = index({0, 8, 10}, LightItem::Kind::Point);
+  int upTiles = 0;
+  for (int t = 0; t < LightTiles::kTilesX * LightTiles::kTilesY; ++t)
+    for (int k = 0; k < f.lightTiles.count(t); ++k)
+      if (f.lightTiles.light(t, k) == up) {
+        ++upTiles;
+        EXPECT_GT(t / LightTiles::kTilesX, LightTiles::kTilesY / 2) << "tile " << t;
+      }
+  EXPECT_GT(upTiles, 0);
+}
+
 TEST(FrameBuilder, BadContentIsWarnedOnceAndDrawnAnyway) {
   Stage s;
   s.harness.allowProblems();
