@@ -35,6 +35,7 @@ uniform mat4 uJoints[MAX_JOINTS];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+invariant gl_Position;  // the depth pre-pass and the lit pass must meet the same depths
 void main() {
   vec4 local = vec4(aPos, 1.0);
   vec3 normal = aNormal;
@@ -126,6 +127,11 @@ void main() {
 }
 )";
 
+// The depth pre-pass: the lit pass's vertex shader, no colour.
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0, skinVbo = 0;
   GLsizei count = 0;
@@ -195,7 +201,8 @@ class GlRenderer : public Renderer {
     // pay nothing for skinning. Both sample the spot light's shadow map.
     const std::string litFragment = std::string(kLitFragment) + GlShadow::fragmentSource();
     if (!lit_.build(kLitVertex, litFragment.c_str(), &error) ||
-        !skinned_.build(skinnedShaderVariant(kLitVertex).c_str(), litFragment.c_str(), &error) || !ui_.init(&error) ||
+        !skinned_.build(skinnedShaderVariant(kLitVertex).c_str(), litFragment.c_str(), &error) ||
+        !depthOnly_.build(kLitVertex, kDepthFragment, &error) || !ui_.init(&error) ||
         !shadow_.init(&error)) {
       Log::error("GL renderer: shaders failed to build: " + error);
       return false;
@@ -206,6 +213,8 @@ class GlRenderer : public Renderer {
     glUniform1i(skinned_.uniform("uTexture"), 0);
     shadow_.attach(skinned_, 1);
     u_ = lookup(lit_);
+    depthModel_ = depthOnly_.uniform("uModel");
+    depthViewProjection_ = depthOnly_.uniform("uViewProjection");
     glUseProgram(lit_.id());
     glUniform1i(lit_.uniform("uTexture"), 0);
     shadow_.attach(lit_, 1);
@@ -415,6 +424,26 @@ class GlRenderer : public Renderer {
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     frame_ = &f;
+    // Depths first, so the lit pass shades each pixel once: software rasterisers pay per
+    // shaded pixel, and the depth-only pass costs a fraction of one lit one.
+    {
+      glUseProgram(depthOnly_.id());
+      const glm::mat4 vp = f.projection * f.view;
+      glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(vp));
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      auto depthOnly = [&](const DrawItem& item, const GpuMesh& g) {
+        // Cut-out holes are known only to the lit pass, and posed vertices only to the
+        // skinned program: those draws write their own depths there.
+        if (item.material.alphaCutoff > 0 || (item.jointOffset >= 0 && g.skinVbo)) return;
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+      };
+      for (std::size_t i = 0; i < f.staticBatches->size(); ++i) depthOnly((*f.staticBatches)[i], batches_[i].second);
+      for (const DrawItem& item : f.opaque) depthOnly(item, gpu(item.mesh));
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthFunc(GL_LEQUAL);
+    }
     setFrameUniforms(f);
     for (std::size_t i = 0; i < f.staticBatches->size(); ++i) draw((*f.staticBatches)[i], batches_[i].second);
     for (const DrawItem& item : f.opaque) draw(item, gpu(item.mesh));
@@ -442,6 +471,8 @@ class GlRenderer : public Renderer {
   GlUiPainter ui_;
   GlProgram lit_;
   GlProgram skinned_;
+  GlProgram depthOnly_;
+  GLint depthModel_ = -1, depthViewProjection_ = -1;
   GlShadow shadow_;
   Uniforms u_{};
   Uniforms us_{};  // of the skinned variant
