@@ -79,7 +79,8 @@ glm::vec2 GlUiPainter::measure(const std::string& s, float pixelSize, float wrap
   return e ? glm::vec2(static_cast<float>(e->inkWidth), static_cast<float>(e->size.y)) / k : glm::vec2(0);
 }
 
-void GlUiPainter::quad(const RectTransform::Rect& r, const glm::vec4& color, GLuint texture, bool flipV) {
+void GlUiPainter::quad(const RectTransform::Rect& r, const glm::vec4& color, GLuint texture, bool flipV, float uLeft,
+                       float uRight) {
   if (color.a <= 0 || r.size.x <= 0 || r.size.y <= 0) return;
   // Cut to the clip, moving the texture coordinates with the edges.
   const glm::vec2 lo = glm::max(r.min, clip_.min), hi = glm::min(r.max(), clip_.max());
@@ -91,7 +92,7 @@ void GlUiPainter::quad(const RectTransform::Rect& r, const glm::vec4& color, GLu
   }
   const glm::vec2 a = placement_.origin + lo * placement_.scale;
   const glm::vec2 b = placement_.origin + hi * placement_.scale;
-  const float u0 = t0.x, u1 = t1.x;
+  const float u0 = uLeft + t0.x * (uRight - uLeft), u1 = uLeft + t1.x * (uRight - uLeft);
   const float v0 = flipV ? 1.f - t0.y : t0.y, v1 = flipV ? 1.f - t1.y : t1.y;
   const UiVertex q[6] = {{{a.x, a.y}, {u0, v0}, color}, {{b.x, a.y}, {u1, v0}, color}, {{b.x, b.y}, {u1, v1}, color},
                          {{a.x, a.y}, {u0, v0}, color}, {{b.x, b.y}, {u1, v1}, color}, {{a.x, b.y}, {u0, v1}, color}};
@@ -119,7 +120,11 @@ void GlUiPainter::text(const std::string& s, float pixelSize, const RectTransfor
   if (!centred) min.x = box.min.x;
   // Whole window pixels keep glyphs sharp.
   min = (glm::round(placement_.origin + min * k) - placement_.origin) / k;
-  quad({min, size}, color, e->texture, true);
+  // Only the columns with glyphs: a wrapped text's texture is as wide as its box, and the
+  // empty rest would still be blended over the whole window's width.
+  const float w = static_cast<float>(e->size.x);
+  const float left = static_cast<float>(e->inkLeft), ink = static_cast<float>(e->inkWidth);
+  if (ink > 0) quad({{min.x + left / k, min.y}, {ink / k, size.y}}, color, e->texture, true, left / w, (left + ink) / w);
   if (endPoint) *endPoint = {min.x + size.x, min.y + size.y * 0.5f};
 }
 

@@ -36,7 +36,8 @@ class GlUiPainter {
     glm::vec2 uv;
     glm::vec4 color;
   };
-  void quad(const RectTransform::Rect& screenRect, const glm::vec4& color, GLuint texture, bool flipV = false);
+  void quad(const RectTransform::Rect& screenRect, const glm::vec4& color, GLuint texture, bool flipV = false,
+            float u0 = 0, float u1 = 1);
   void frame(const RectTransform::Rect& r, float thickness, const glm::vec4& color);
   void text(const std::string& s, float pixelSize, const RectTransform::Rect& box, const glm::vec4& color,
             bool centred, glm::vec2* endPoint = nullptr);
