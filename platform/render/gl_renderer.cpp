@@ -228,33 +228,42 @@ class GlRenderer : public Renderer {
     const ScreenPlacement placement = ScreenPlacement::fit(window, glm::vec2(target));
     stats_.target = target;
 
+    // The UI is laid out first: a loading cover over the whole screen hides the scene,
+    // which is then not drawn at all.
+    ui_.setPlacement(placement);
+    ui.build(engine, [this](const std::string& s, float px, float wrap) { return ui_.measure(s, px, wrap); });
+    const int cover = GlUiPainter::coveringElement(ui, glm::vec2(target));
+
     const RenderFrame& frame = builder_.build(engine, static_cast<float>(target.x) / static_cast<float>(target.y));
-    stats_.shadowDrawCalls = shadow_.render(frame, [this](const MeshData* m) {
-      const GpuMesh& g = gpu(m);
-      return GlShadow::Mesh{g.vao, g.count, g.skinVbo != 0};
-    });
-    ensureTarget(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, target.x, target.y);
-    glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame.hasCamera) drawScene(frame);
+    const glm::ivec2 a(placement.origin), b(placement.origin + placement.size);
+    if (cover < 0) {
+      stats_.shadowDrawCalls = shadow_.render(frame, [this](const MeshData* m) {
+        const GpuMesh& g = gpu(m);
+        return GlShadow::Mesh{g.vao, g.count, g.skinVbo != 0};
+      });
+      ensureTarget(target);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      glViewport(0, 0, target.x, target.y);
+      glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (frame.hasCamera) drawScene(frame);
+    }
 
     // The scene scaled up with hard pixel edges, the rest of the window black.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, window.x, window.y);
-    const glm::ivec2 a(placement.origin), b(placement.origin + placement.size);
     if (a != glm::ivec2(0) || b != window) {  // bars beside the picture
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    glBlitFramebuffer(0, 0, target.x, target.y, a.x, a.y, b.x, b.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (cover < 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+      glBlitFramebuffer(0, 0, target.x, target.y, a.x, a.y, b.x, b.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    ui_.setPlacement(placement);
-    ui.build(engine, [this](const std::string& s, float px, float wrap) { return ui_.measure(s, px, wrap); });
-    stats_.drawCalls = stats_.sceneDrawCalls + stats_.shadowDrawCalls + ui_.draw(ui, look, window);
+    stats_.drawCalls = stats_.sceneDrawCalls + stats_.shadowDrawCalls +
+                       ui_.draw(ui, look, window, cover < 0 ? 0 : static_cast<std::size_t>(cover));
     texts_.endFrame();
     window_ = window;
   }

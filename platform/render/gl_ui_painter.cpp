@@ -137,7 +137,21 @@ void GlUiPainter::flush() {
   vertices_.clear();
 }
 
-int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window) {
+int GlUiPainter::coveringElement(const UiLayout& layout, const glm::vec2& size) {
+  auto covers = [&](const RectTransform::Rect& r) {
+    return r.min.x <= 0 && r.min.y <= 0 && r.max().x >= size.x && r.max().y >= size.y;
+  };
+  const auto& elements = layout.elements();
+  for (std::size_t i = elements.size(); i-- > 0;) {
+    const UiElement& e = elements[i];
+    if (e.object.alive() && e.image && !e.button && e.image->sprite.empty() && e.image->color.a >= 1 && covers(e.rect) &&
+        covers(e.clip))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window, std::size_t first) {
   drawCalls_ = 0;
   glViewport(0, 0, window.x, window.y);
   glDisable(GL_DEPTH_TEST);
@@ -153,7 +167,8 @@ int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ive
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   texture_ = textures_.white();
 
-  for (const UiElement& e : layout.elements()) {
+  for (std::size_t i = first; i < layout.elements().size(); ++i) {
+    const UiElement& e = layout.elements()[i];
     if (!e.object.alive()) continue;
     const RectTransform::Rect& r = e.rect;
     clip_ = e.clip;

@@ -28,7 +28,10 @@ class GlUiPainter {
   glm::vec2 measure(const std::string& text, float pixelSize, float wrapWidth);
   void setPlacement(const ScreenPlacement& placement) { placement_ = placement; }
   /// Draws every element of the layout; returns the number of draw calls.
-  int draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window);
+  int draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window, std::size_t first = 0);
+  /// The last element that hides the whole screen of `size` pixels (an opaque plain panel
+  /// over all of it, such as a loading cover): nothing drawn before it shows. -1 for none.
+  static int coveringElement(const UiLayout& layout, const glm::vec2& size);
 
  private:
   struct UiVertex {

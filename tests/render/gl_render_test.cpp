@@ -9,6 +9,7 @@
 #include "platform/resources.hpp"
 #include "platform/ui/downloaded_image.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/window/sdl_window.hpp"
 #include "platform/window/window_frontend.hpp"
@@ -147,6 +148,63 @@ TEST(GlRenderer, ARuntimeSpriteReplacedInPlaceIsDrawnAnew) {
   };
   EXPECT_EQ(centre(255, 0, 0), (std::vector<int>{255, 0, 0}));
   EXPECT_EQ(centre(0, 0, 255), (std::vector<int>{0, 0, 255}));
+}
+
+// A plain opaque panel over the whole screen (a scene's loading cover) hides the scene,
+// which is then not drawn; anything short of that leaves the scene drawn under it.
+TEST(GlRenderer, ASceneUnderAFullScreenCoverIsNotDrawn) {
+  std::string error;
+  WindowOptions wo;
+  wo.size = {160, 90};
+  wo.offscreen = true;
+  auto window = SdlWindow::open(wo, &error);
+  ASSERT_TRUE(window) << error;
+  struct Case {
+    const char* name;
+    glm::vec4 color;
+    glm::vec2 anchorMax;
+    std::string sprite;
+    bool hidden;
+  };
+  const std::vector<Case> cases = {
+      {"opaque over everything", {0, 0, 0, 1}, {1, 1}, "", true},
+      {"see-through", {0, 0, 0, 0.9f}, {1, 1}, "", false},
+      {"over half the screen", {0, 0, 0, 1}, {0.5f, 1}, "", false},
+      {"a picture, which may have holes", {1, 1, 1, 1}, {1, 1}, "render-test/asphalt.png", false},
+  };
+  for (const Case& c : cases) {
+    test::HarnessOptions ho;
+    ho.displayWidth = 160;
+    ho.displayHeight = 90;
+    test::SceneHarness h(ho);
+    h.allowProblems();
+    ASSERT_TRUE(h.load("RenderTest"));
+    h.runFrames(1);
+    Engine& e = h.engine();
+    GameObject* cover = e.createObject("Cover");
+    auto* rect = e.addComponent<RectTransform>(*cover);
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = c.anchorMax;
+    rect->sizeDelta = {0, 0};
+    auto* image = e.addComponent<Image>(*cover);
+    image->color = c.color;
+    image->sprite = c.sprite;
+    e.addComponent<Text>(*e.createObject("Loading", cover))->text = "Loading...";
+    auto renderer = createGlRenderer(e.resources());
+    ASSERT_TRUE(renderer);
+    UiLayout ui;
+    renderer->render(e, ui, {}, window->drawableSize());
+    EXPECT_EQ(renderer->stats().sceneDrawCalls == 0, c.hidden) << c.name;
+    EXPECT_GE(renderer->stats().drawCalls, 2) << c.name << ": the cover and its text are drawn";
+    ImageData shot = renderer->capture();
+    if (c.hidden) {
+      const std::size_t corner = (static_cast<std::size_t>(shot.height - 1) * shot.width) * 4;
+      EXPECT_EQ(shot.rgba[corner] + shot.rgba[corner + 1] + shot.rgba[corner + 2], 0) << c.name;
+    }
+    cover->setActive(false);
+    renderer->render(e, ui, {}, window->drawableSize());
+    EXPECT_GT(renderer->stats().sceneDrawCalls, 0) << c.name << ": drawn again once the cover is gone";
+  }
 }
 
 TEST(Runner, ScreenshotOptionWritesThePictureOfThatMoment) {
