@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   double shotAt = 0;
   int benchFrames = 0;
   bool headless = false;
+  std::string renderScale;
 
   CLI::App app{"Plays a Kumbaring scene headless with simulated time"};
   app.add_option("--scene", o.scene, "Scene to load first");
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
   app.add_option("--at", shotAt, "Scene time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
   app.add_option("--bench-frames", benchFrames, "Draw this many frames unpaced in a window, print their timing, stop")
       ->check(CLI::PositiveNumber);
+  app.add_option("--render-scale", renderScale,
+                 "fixed: the scene at the render resolution; dynamic: scaled down to hold 60 frames a second "
+                 "(default: dynamic when playing in a window, fixed for --screenshot and --bench-frames)")
+      ->check(CLI::IsMember({"fixed", "dynamic"}));
   CLI11_PARSE(app, argc, argv);
 
   int w = 0, h = 0;
@@ -125,6 +130,7 @@ int main(int argc, char** argv) {
     f.screenshot = screenshot;
     f.screenshotAt = shotAt;
     f.benchFrames = benchFrames;
+    f.dynamicScale = renderScale.empty() ? !tool : renderScale == "dynamic";
     std::string why;
     frontend = kb::openWindowFrontend(f, &why);
     if (!frontend && tool) {

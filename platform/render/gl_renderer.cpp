@@ -226,7 +226,8 @@ class GlRenderer : public Renderer {
     const glm::vec2 screen = screenSize(engine.device());
     const glm::ivec2 target = glm::clamp(glm::ivec2(glm::round(screen)), glm::ivec2(1), glm::ivec2(8192));
     const ScreenPlacement placement = ScreenPlacement::fit(window, glm::vec2(target));
-    stats_.target = target;
+    const glm::ivec2 scene = glm::clamp(glm::ivec2(glm::round(glm::vec2(target) * sceneScale_)), glm::ivec2(1), target);
+    stats_.target = scene;
 
     // The UI is laid out first: a loading cover over the whole screen hides the scene,
     // which is then not drawn at all.
@@ -241,9 +242,9 @@ class GlRenderer : public Renderer {
         const GpuMesh& g = gpu(m);
         return GlShadow::Mesh{g.vao, g.count, g.skinVbo != 0};
       });
-      ensureTarget(target);
+      ensureTarget(scene);
       glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-      glViewport(0, 0, target.x, target.y);
+      glViewport(0, 0, scene.x, scene.y);
       glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       if (frame.hasCamera) drawScene(frame);
@@ -258,7 +259,7 @@ class GlRenderer : public Renderer {
     }
     if (cover < 0) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-      glBlitFramebuffer(0, 0, target.x, target.y, a.x, a.y, b.x, b.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBlitFramebuffer(0, 0, scene.x, scene.y, a.x, a.y, b.x, b.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -282,6 +283,7 @@ class GlRenderer : public Renderer {
   }
 
   const RenderStats& stats() const override { return stats_; }
+  void setSceneScale(float scale) override { sceneScale_ = std::clamp(scale, 1e-3f, 1.f); }
 
  private:
   struct Uniforms {
@@ -496,6 +498,7 @@ class GlRenderer : public Renderer {
   glm::ivec2 targetSize_{0};
   glm::ivec2 window_{0};
   RenderStats stats_;
+  float sceneScale_ = 1;
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ struct RenderStats {
   int shadowDrawCalls = 0;  // into the spot light's shadow map
   int triangles = 0;
   int staticBatches = 0;
-  glm::ivec2 target{0};  // size of the scene's render target
+  glm::ivec2 target{0};  // size of the scene's render target (the render resolution times the scene scale)
 };
 
 /// Where the screen (the device's render resolution) lies in a window: the largest
@@ -61,6 +61,10 @@ class Renderer {
   /// The window's pixels as last drawn (empty for the null renderer).
   virtual ImageData capture() = 0;
   virtual const RenderStats& stats() const = 0;
+  /// Draws the 3D scene at this fraction (0, 1] of the render resolution's width and
+  /// height, scaled up into the same place in the window; the UI is not affected. 1 unless
+  /// a frame budget is being held (RenderScale).
+  virtual void setSceneScale(float scale) { (void)scale; }
 };
 
 /// A renderer that draws nothing; texts are measured as DejaVu Sans would roughly be.

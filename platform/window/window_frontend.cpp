@@ -16,6 +16,7 @@
 #include "platform/audio/sdl_audio_output.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/render/render_scale.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/window/sdl_input.hpp"
@@ -120,6 +121,7 @@ class WindowFrontend : public Frontend {
       return;
     }
     window_->present();
+    if (options_.dynamicScale) holdBudget(engine);
     if (!presented_) {
       presented_ = true;
       firstFrameMs_ = msSinceProcessStart();
@@ -151,6 +153,21 @@ class WindowFrontend : public Frontend {
     d.setDisplay(size.x, size.y);
     d.setResolution(std::max(1, static_cast<int>(std::lround(static_cast<float>(size.x) * fx))),
                     std::max(1, static_cast<int>(std::lround(static_cast<float>(size.y) * fy))), full);
+  }
+
+  // Feeds the time since the last present to the render scale; its floor is the lowest
+  // graphics quality's size (a quarter of the display) against the chosen resolution. A
+  // frame that drew no scene (under a loading cover) says nothing about the scene's cost.
+  void holdBudget(Engine& engine) {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastPresent_ && renderer_->stats().sceneDrawCalls > 0) {
+      const Device& d = engine.device();
+      const float fx = static_cast<float>(d.displayWidth() / 4) / static_cast<float>(std::max(d.resolutionWidth(), 1));
+      const float fy = static_cast<float>(d.displayHeight() / 4) / static_cast<float>(std::max(d.resolutionHeight(), 1));
+      scale_.setMinimum(std::min(1.f, std::max(fx, fy)));
+      renderer_->setSceneScale(scale_.update(std::chrono::duration<double, std::milli>(now - *lastPresent_).count()));
+    }
+    lastPresent_ = now;
   }
 
   void bench() {
@@ -186,6 +203,8 @@ class WindowFrontend : public Frontend {
   std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
   double firstFrameMs_ = -1;
   std::optional<std::chrono::steady_clock::time_point> benchLast_;
+  std::optional<std::chrono::steady_clock::time_point> lastPresent_;
+  RenderScale scale_;
   std::vector<double> frameMs_;
   int maxDrawCalls_ = 0;
   int maxSceneDrawCalls_ = 0;
@@ -198,6 +217,7 @@ std::unique_ptr<Frontend> openWindowFrontend(const FrontendOptions& options, std
   if (!o.screenshot.empty()) {
     o.window.offscreen = true;
     o.audio = false;
+    o.dynamicScale = false;
   }
   if (o.benchFrames > 0) {
     o.window.vsync = false;

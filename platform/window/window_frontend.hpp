@@ -16,6 +16,9 @@ struct FrontendOptions {
   double screenshotAt = 0;
   /// Draw this many frames as fast as possible, then print their timing and end the run.
   int benchFrames = 0;
+  /// Hold a 60 frames a second budget by scaling the scene's render target (RenderScale),
+  /// never below the lowest graphics quality's size. Screenshots always draw at scale 1.
+  bool dynamicScale = false;
   /// Play sound through the sound card (falls back to silence when there is none).
   bool audio = true;
 };

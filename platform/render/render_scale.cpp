@@ -1,0 +1,45 @@
+#include "platform/render/render_scale.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kb {
+namespace {
+
+// Scales move in steps of 1/64 so that nearly equal estimates do not resize the target.
+float quantise(float s) { return std::round(s * 64.f) / 64.f; }
+
+}  // namespace
+
+void RenderScale::setMinimum(float minimum) {
+  minimum_ = std::clamp(minimum, 1e-3f, 1.f);
+  scale_ = std::clamp(scale_, minimum_, 1.f);
+}
+
+float RenderScale::update(double frameMs) {
+  window_.push_back(frameMs);
+  // Far over budget for a few frames in a row (a heavy view just came in) is acted on at
+  // once, not after a whole stretch of slow frames.
+  constexpr std::size_t kUrgentFrames = 4;
+  const bool urgent = window_.size() >= kUrgentFrames &&
+                      *std::min_element(window_.end() - kUrgentFrames, window_.end()) > 1.5 * options_.budgetMs;
+  if (!urgent && static_cast<int>(window_.size()) < std::max(options_.settleFrames, 1)) return scale_;
+  // The frame at about the 90th percentile: the budget is for the slow frames too.
+  std::sort(window_.begin(), window_.end());
+  const double slow = window_[std::min(window_.size() - 1, window_.size() * 9 / 10)];
+  window_.clear();
+  const double budget = options_.budgetMs;
+  float next = scale_;
+  if (slow > budget) {
+    // The scene's cost goes with its pixels, the square of the scale; the rest of the
+    // frame does not shrink, so aim a little under the budget and let later steps settle.
+    next = std::min(scale_ * 0.95f, scale_ * static_cast<float>(std::sqrt(0.9 * budget / slow)));
+  } else if (slow < 0.7 * budget) {
+    next = scale_ * 1.08f;
+  }
+  next = std::clamp(quantise(next), minimum_, 1.f);
+  scale_ = next;
+  return scale_;
+}
+
+}  // namespace kb
