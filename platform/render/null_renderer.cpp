@@ -10,7 +10,8 @@ namespace {
 
 /// Headless backend: builds the same frame and layout as the GL renderer and counts its
 /// draws (one per static batch, per visible moving mesh part and per billboard), so tests
-/// and tools can check what would be drawn without a GPU.
+/// and tools can check what would be drawn without a GPU. It counts the scene's draws
+/// even under a full-screen loading cover, where the GL renderer skips them.
 class NullRenderer : public Renderer {
  public:
   explicit NullRenderer(Resources& resources) : assets_(resources), builder_(assets_) {}
