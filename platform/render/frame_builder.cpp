@@ -41,7 +41,16 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
   dynamic_.clear();
   statics_.clear();
   settings_ = nullptr;
+  // The lists keep their storage from frame to frame instead of growing anew each frame.
+  std::vector<LightItem> lights = std::move(frame_.lights);
+  std::vector<DrawItem> opaque = std::move(frame_.opaque), blended = std::move(frame_.blended);
+  lights.clear();
+  opaque.clear();
+  blended.clear();
   frame_ = RenderFrame{};
+  frame_.lights = std::move(lights);
+  frame_.opaque = std::move(opaque);
+  frame_.blended = std::move(blended);
   billboardWorlds_.clear();
   for (GameObject* root : engine.roots()) walk(*root, glm::mat4(1));
 
