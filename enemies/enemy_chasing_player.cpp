@@ -1,6 +1,6 @@
 #include "enemies/enemy_chasing_player.hpp"
 
-#include "platform/audio/audio_source.hpp"
+#include "enemies/ghost_presence.hpp"
 #include "enemies/turn_and_advance.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
@@ -23,12 +23,7 @@ void EnemyChasingPlayer::describe(TypeBuilder<EnemyChasingPlayer>& t) {
 
 void EnemyChasingPlayer::start() {
   isChasing = false;
-  AudioSource* presence = engine().addComponent<AudioSource>(gameObject());
-  presence->playOnAwake = false;
-  presence->loop = true;
-  presence->clip = kPresenceClip;
-  presence->maxDistance = kPresenceRange * maxDistance;
-  presence->Play();
+  addGhostPresence(engine(), gameObject(), kPresenceRange * maxDistance);
   player = ObjectRef(engine().find("PlayerArmature"));
   GameObject* model = animatedCharacter.get();
   animator = ComponentRef<Animator>(model ? model->getComponent<Animator>() : nullptr);

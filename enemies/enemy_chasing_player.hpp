@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/component.hpp"
+#include "enemies/ghost_presence.hpp"
 #include "platform/component_ref.hpp"
 #include "platform/object_ref.hpp"
 #include "platform/ui/animator.hpp"
@@ -29,7 +30,7 @@ class EnemyChasingPlayer : public Component {
   ObjectRef animatedCharacter;
   ComponentRef<Animator> animator;
   bool isChasing = false;
-  static constexpr const char* kPresenceClip = "sounds/ghost-presence.ogg";
+  static constexpr const char* kPresenceClip = kGhostPresenceClip;
   static constexpr float kPresenceRange = 2;
 
  protected:

@@ -1,5 +1,6 @@
 #include "enemies/enemymover.hpp"
 
+#include "enemies/ghost_presence.hpp"
 #include "enemies/turn_and_advance.hpp"
 #include "platform/colliders.hpp"
 #include "platform/engine.hpp"
@@ -17,6 +18,7 @@ void enemymover::describe(TypeBuilder<enemymover>& t) {
 }
 
 void enemymover::start() {
+  addGhostPresence(engine(), gameObject(), kPresenceRange);
   player = ObjectRef(engine().find("PlayerFoot"));
   if (!player)
     Log::warning("enemymover on '" + gameObject().name() + "': no object named \"PlayerFoot\"; the ghost stays where it is");

@@ -1,6 +1,7 @@
 #include "enemies/moxtel_enemy_mover.hpp"
 
 #include "core/game_manager.hpp"
+#include "enemies/ghost_presence.hpp"
 #include "enemies/turn_and_advance.hpp"
 #include "platform/engine.hpp"
 #include "platform/type_registry.hpp"
@@ -20,6 +21,7 @@ void MoxtelEnemyMover::describe(TypeBuilder<MoxtelEnemyMover>& t) {
 
 void MoxtelEnemyMover::start() {
   PlayerExists = false;
+  addGhostPresence(engine(), gameObject(), kPresenceRange * MinDistanceToPlayer);
   startRoutine(WaitForPlayer());
 }
 

@@ -9,6 +9,8 @@ namespace kb {
 /// state) and the player is nearer than `MinDistanceToPlayer`, it homes in on them in
 /// three dimensions (turn-and-advance, not flattened, rate `OrSpeed`, speed `Speed`).
 /// Without a game state it holds still, as while an alert pauses the game.
+/// Its presence is heard from the start (kGhostPresenceClip), fading to silence at
+/// `kPresenceRange` times `MinDistanceToPlayer` from the listener.
 class MoxtelEnemyMover : public Component {
  public:
   static void describe(TypeBuilder<MoxtelEnemyMover>& t);
@@ -19,6 +21,7 @@ class MoxtelEnemyMover : public Component {
   float MinDistanceToPlayer = 10;
   bool PlayerExists = false;
   ObjectRef Player;
+  static constexpr float kPresenceRange = 2;
 
  protected:
   void start() override;

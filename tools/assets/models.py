@@ -238,8 +238,9 @@ def genderuwo():
     return m, walking_clips(sk, stride=0.7)
 
 
-def angkot():
-    """The village minibus: blue livery, a white roof stripe, sliding side door, head lights."""
+def angkot(wheels=True):
+    """The village minibus: blue livery, a white roof stripe, sliding side door, head lights.
+    Without wheels for a car whose own spinning wheels are drawn by the scene."""
     m = Mesh()
     body = (0.13, 0.35, 0.62)
     glass = (0.12, 0.15, 0.18)
@@ -257,9 +258,10 @@ def angkot():
         m.box((0.7, 0.05, 0.04), (x, 0.8, -2.06), (0.2, 0.12, 0.02))  # tail lights
     m.box((0.1, 0.1, 0.1), (0, 0.45, 2.58), (1.6, 0.12, 0.08))
     m.box((0.1, 0.1, 0.1), (0, 0.45, -2.06), (1.6, 0.12, 0.08))
-    for x in (-0.78, 0.78):
-        for z in (-1.35, 1.55):
-            m.cylinder((0.05, 0.05, 0.05), (x, 0.32, z), 0.32, 0.22, sides=10, rot_z=math.pi / 2)
+    if wheels:
+        for x in (-0.78, 0.78):
+            for z in (-1.35, 1.55):
+                m.cylinder((0.05, 0.05, 0.05), (x, 0.32, z), 0.32, 0.22, sides=10, rot_z=math.pi / 2)
     return m
 
 
@@ -281,6 +283,42 @@ def house():
     m.box((0.35, 0.22, 0.12), (0, 1.05, 2.51), (0.9, 2.1, 0.04))  # door
     for x in (-1.8, 1.8):
         m.box((0.95, 0.8, 0.45), (x, 1.5, 2.51), (1.0, 0.8, 0.04))  # lit windows
+    return m
+
+
+def kos_house():
+    """The boarding house: a long two-storey row of rented rooms, each with its door and
+    window, a tiled eave over the front walk on posts, a low pitched roof."""
+    m = Mesh()
+    wall = (0.78, 0.76, 0.66)
+    tile = (0.5, 0.19, 0.12)
+    wood = (0.33, 0.22, 0.13)
+    m.box(wall, (0, 2.0, 0), (14.0, 4.0, 2.0))
+    m.box((0.6, 0.58, 0.5), (0, 2.05, 1.02), (14.0, 0.12, 0.06))  # the floor line
+    m.box((0.45, 0.43, 0.4), (0, 0.08, 1.7), (14.0, 0.16, 1.4))  # the front walk
+    for i, x in enumerate((-5.4, -2.7, 0.0, 2.7, 5.4)):
+        m.box(wood, (x - 0.45, 0.95, 1.02), (0.8, 1.9, 0.04))  # a room's door
+        lit = (0.95, 0.8, 0.45) if i in (1, 4) else (0.12, 0.13, 0.15)
+        m.box(lit, (x + 0.6, 1.3, 1.02), (0.7, 0.6, 0.04))
+        m.box((0.12, 0.13, 0.15) if i != 2 else (0.9, 0.75, 0.42), (x, 3.0, 1.02), (1.2, 0.7, 0.04))
+    for x in (-6.9, -3.45, 0.0, 3.45, 6.9):
+        m.box(wood, (x, 1.3, 2.3), (0.12, 2.6, 0.12))  # the eave's posts
+    m.box(tile, (0, 2.7, 1.75), (14.4, 0.1, 1.7), rot_x=0.18)  # the eave over the walk
+    slope = math.atan2(0.9, 1.2)
+    for sign in (-1, 1):
+        m.box(tile, (0, 4.45, sign * 0.6), (14.6, 0.12, 1.6), rot_x=sign * slope)
+    return m
+
+
+def yard_wall():
+    """A plastered yard wall, 3.5 m long, with a tiled coping and a post at each end."""
+    m = Mesh()
+    plaster = (0.72, 0.7, 0.62)
+    m.box(plaster, (0, 0.9, 0), (3.5, 1.8, 0.2))
+    m.box((0.5, 0.2, 0.13), (0, 1.85, 0), (3.6, 0.1, 0.32))
+    for x in (-1.7, 1.7):
+        m.box(plaster, (x, 1.0, 0), (0.3, 2.0, 0.3))
+    m.box((0.45, 0.38, 0.3), (0, 0.12, 0.11), (3.5, 0.24, 0.02))  # the damp line along the foot
     return m
 
 
@@ -432,7 +470,10 @@ FIGURES = {
 
 PROPS = {
     "angkot": angkot,
+    "angkot-wheelless": lambda: angkot(wheels=False),
     "house": house,
+    "kos-house": kos_house,
+    "yard-wall": yard_wall,
     "warung-coconut": lambda: warung("coconut"),
     "warung-credit": lambda: warung("credit"),
     "warung-satay": lambda: warung("satay"),

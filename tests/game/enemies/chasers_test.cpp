@@ -2,9 +2,13 @@
 // animation parameter, the homing ghost's jumpscare, and the paused ghost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "core/game_manager.hpp"
 #include "enemies/enemy_chasing_player.hpp"
 #include "enemies/enemymover.hpp"
+#include "enemies/ghost_presence.hpp"
 #include "enemies/moxtel_enemy_mover.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/ui/camera.hpp"
@@ -132,6 +136,38 @@ TEST_F(GhostSceneTest, ThePresenceGrowsLouderAsTheGhostNearsTheListener) {
   for (const auto& [at, distance] : {std::pair{0.9, 12.0f}, {1.9, 7.0f}, {2.9, 4.9f}}) {
     h.runUntil(at);
     EXPECT_NEAR(presence->heardVolume(), 1 - distance / range, 1e-3) << at;
+  }
+}
+
+// Every kind of ghost mover is heard from its start, louder the nearer it stands to the
+// listener, and silent past its range.
+TEST_F(ChaserFixtureTest, EveryGhostMoverLoopsItsPresenceFadingWithTheListenersDistance) {
+  struct Case {
+    const char* mover;
+    float distance;
+    float range;
+  };
+  const Case cases[] = {
+      {R"({"type": "EnemyChasingPlayer", "maxDistance": 10})", 5, EnemyChasingPlayer::kPresenceRange * 10},
+      {R"({"type": "enemymover"})", 12, enemymover::kPresenceRange},
+      {R"({"type": "MoxtelEnemyMover", "MinDistanceToPlayer": 8})", 4, MoxtelEnemyMover::kPresenceRange * 8},
+      {R"({"type": "MoxtelEnemyMover", "MinDistanceToPlayer": 8})", 17, MoxtelEnemyMover::kPresenceRange * 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mover);
+    auto& s = start(R"([{"name": "Ears", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                        {"name": "Ghost", "position": [0, 0, )" + std::to_string(c.distance) + R"(], "components": [)" +
+                    c.mover + "]}]");
+    s.allowProblems();
+    s.runFrames(2);
+    AudioSource* presence = nullptr;
+    for (AudioSource* a : s.object("Ghost")->getComponents<AudioSource>())
+      if (a->clip == kGhostPresenceClip) presence = a;
+    ASSERT_TRUE(presence);
+    EXPECT_TRUE(presence->loop);
+    EXPECT_TRUE(presence->isPlaying());
+    EXPECT_FLOAT_EQ(presence->maxDistance, c.range);
+    EXPECT_NEAR(presence->heardVolume(), std::max(0.0f, 1 - c.distance / c.range), 1e-3);
   }
 }
 
