@@ -322,6 +322,54 @@ def yard_wall():
     return m
 
 
+def mosque_pole():
+    """The mosque's loudspeaker pole: a steel mast, two horn speakers facing apart, a
+    junction box and the cable down."""
+    m = Mesh()
+    steel = (0.35, 0.36, 0.38)
+    horn = (0.75, 0.74, 0.7)
+    m.cylinder(steel, (0, 3.0, 0), 0.08, 6.0, sides=6, top_radius=0.06)
+    m.box(steel, (0, 5.75, 0), (0.9, 0.06, 0.06))  # the cross arm
+    for sign in (-1, 1):
+        # a horn: its driver on the arm, the bell opening outwards along X
+        m.cylinder(horn, (sign * 0.42, 5.75, 0.12), 0.07, 0.14, sides=8, rot_z=math.pi / 2)
+        m.cylinder(horn, (sign * 0.62, 5.75, 0.12), 0.07, 0.32, sides=8, top_radius=0.22,
+                   rot_z=-sign * math.pi / 2)
+    m.box((0.5, 0.5, 0.45), (0, 1.5, 0.1), (0.22, 0.3, 0.12))  # the junction box
+    m.box((0.05, 0.05, 0.05), (0.05, 3.6, 0.09), (0.02, 4.2, 0.02))  # the cable
+    return m
+
+
+def depot_wall():
+    """The angkot depot's wall, 5 m: rendered blocks between brick piers, a coping, a
+    painted band, and broken glass along the top."""
+    m = Mesh()
+    render = (0.52, 0.52, 0.5)
+    brick = (0.45, 0.22, 0.15)
+    m.box(render, (0, 1.5, 0), (4.6, 3.0, 0.3))
+    for x in (-2.3, 2.3):
+        m.box(brick, (x, 1.6, 0), (0.4, 3.2, 0.4))
+    m.box((0.4, 0.4, 0.38), (0, 3.04, 0), (4.7, 0.08, 0.36))
+    m.box((0.2, 0.35, 0.3), (0, 0.6, 0.16), (4.6, 0.35, 0.02))  # the painted band
+    m.box((0.2, 0.35, 0.3), (0, 0.6, -0.16), (4.6, 0.35, 0.02))
+    for i in range(9):  # shards set in the coping
+        m.box((0.35, 0.55, 0.45), (-2.0 + i * 0.5, 3.13, 0.03 * (i % 3 - 1)), (0.05, 0.1, 0.02),
+              rot_z=0.3 * (i % 3 - 1))
+    return m
+
+
+def depot_gate():
+    """The depot's steel gate, 4 m wide: a frame of rails and upright bars."""
+    m = Mesh()
+    steel = (0.24, 0.3, 0.26)
+    for y in (0.1, 1.25, 2.4):
+        m.box(steel, (0, y, 0), (4.0, 0.1, 0.08))
+    for i in range(17):
+        m.box(steel, (-1.95 + i * 0.24375, 1.25, 0), (0.04, 2.4, 0.04))
+    m.box((0.7, 0.6, 0.2), (1.7, 1.2, 0.08), (0.18, 0.14, 0.08))  # the padlock's hasp
+    return m
+
+
 def warung(goods):
     """A roadside stall: a wooden counter, four posts, a canvas roof, goods on the counter."""
     m = Mesh()
@@ -474,6 +522,9 @@ PROPS = {
     "house": house,
     "kos-house": kos_house,
     "yard-wall": yard_wall,
+    "mosque-pole": mosque_pole,
+    "depot-wall": depot_wall,
+    "depot-gate": depot_gate,
     "warung-coconut": lambda: warung("coconut"),
     "warung-credit": lambda: warung("credit"),
     "warung-satay": lambda: warung("satay"),
