@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "platform/render/render_scale.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/screen.hpp"
+#include "platform/window/raster_threads.hpp"
 #include "platform/window/sdl_input.hpp"
 
 namespace kb {
@@ -70,6 +72,14 @@ class WindowFrontend : public Frontend {
         Log::warning("No sound: no audio device could be opened (" + error + "); the game plays silent.");
     }
     renderer_ = createGlRenderer(engine.resources());
+    if (options_.spreadRasterThreads) {
+      const std::vector<int> cores = spreadSoftwareRasterThreads();
+      if (!cores.empty()) {
+        std::string list;
+        for (int c : cores) list += (list.empty() ? "" : ",") + std::to_string(c);
+        Log::trace("software rasteriser: " + std::to_string(cores.size()) + " workers pinned to cores " + list);
+      }
+    }
   }
 
   bool beginFrame(Engine& engine) override {
@@ -177,6 +187,13 @@ class WindowFrontend : public Frontend {
     maxDrawCalls_ = std::max(maxDrawCalls_, renderer_->stats().drawCalls);
     maxSceneDrawCalls_ = std::max(maxSceneDrawCalls_, renderer_->stats().sceneDrawCalls);
     if (static_cast<int>(frameMs_.size()) < options_.benchFrames) return;
+    // Every frame's time, one a line, for looking at how slow frames fall.
+    if (const char* dump = std::getenv("KUMBARING_FRAME_TIMES")) {
+      if (FILE* f = std::fopen(dump, "w")) {
+        for (double ms : frameMs_) std::fprintf(f, "%.3f\n", ms);
+        std::fclose(f);
+      }
+    }
     std::vector<double> sorted = frameMs_;
     std::sort(sorted.begin(), sorted.end());
     auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))]; };
@@ -214,6 +231,8 @@ class WindowFrontend : public Frontend {
 
 std::unique_ptr<Frontend> openWindowFrontend(const FrontendOptions& options, std::string* error) {
   FrontendOptions o = options;
+  if (const char* spread = std::getenv("KUMBARING_SPREAD_RASTER"); spread && std::string(spread) == "0")
+    o.spreadRasterThreads = false;
   if (!o.screenshot.empty()) {
     o.window.offscreen = true;
     o.audio = false;

@@ -21,6 +21,10 @@ struct FrontendOptions {
   bool dynamicScale = false;
   /// Play sound through the sound card (falls back to silence when there is none).
   bool audio = true;
+  /// With Mesa's software rasteriser, give each of its workers a core of its own
+  /// (spreadSoftwareRasterThreads). KUMBARING_SPREAD_RASTER=0 in the environment turns it
+  /// off, to compare.
+  bool spreadRasterThreads = true;
 };
 
 /// Opens the window (or the offscreen surface of a screenshot) with its GL context; null
