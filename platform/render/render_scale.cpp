@@ -20,7 +20,7 @@ float RenderScale::update(double frameMs) {
   window_.push_back(frameMs);
   // Far over budget for a few frames in a row (a heavy view just came in) is acted on at
   // once, not after a whole stretch of slow frames.
-  constexpr std::size_t kUrgentFrames = 4;
+  constexpr std::size_t kUrgentFrames = 3;
   const bool urgent = window_.size() >= kUrgentFrames &&
                       *std::min_element(window_.end() - kUrgentFrames, window_.end()) > 1.5 * options_.budgetMs;
   if (!urgent && static_cast<int>(window_.size()) < std::max(options_.settleFrames, 1)) return scale_;

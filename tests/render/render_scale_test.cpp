@@ -59,5 +59,21 @@ TEST(RenderScale, OneSlowFrameMovesNothingAndALighterSceneComesBackUp) {
   EXPECT_EQ(scale.scale(), 1);
 }
 
+// A heavy view coming in (the cover lifting off the village) is paid for only a few
+// frames: a run of three frames far over the budget brings the scale down at once.
+TEST(RenderScale, AHeavySceneArrivingIsActedOnWithinThreeFrames) {
+  RenderScale scale;
+  scale.setMinimum(0.25f);
+  for (int frame = 0; frame < 300; ++frame) scale.update(Load{3, 8}.at(scale.scale()));
+  ASSERT_EQ(scale.scale(), 1);
+  int over = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    const double ms = Load{4, 40}.at(scale.scale());
+    if (ms > 1.5 * 1000.0 / 60) ++over;
+    scale.update(ms);
+  }
+  EXPECT_LE(over, 3) << "frames far over the budget after the heavy scene came in";
+}
+
 }  // namespace
 }  // namespace kb
