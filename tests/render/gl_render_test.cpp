@@ -14,6 +14,7 @@
 #include "platform/window/sdl_window.hpp"
 #include "platform/window/window_frontend.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/render/offscreen.hpp"
 
 namespace kb {
 namespace {
@@ -27,16 +28,10 @@ namespace fs = std::filesystem;
 // store a new reference after a deliberate change (and look at it).
 TEST(GlRenderer, RenderTestSceneMatchesItsReferencePicture) {
   std::string error;
-  WindowOptions wo;
-  wo.size = {480, 270};
-  wo.offscreen = true;
-  auto window = SdlWindow::open(wo, &error);
+  auto window = test::openOffscreen({480, 270}, &error);
   ASSERT_TRUE(window) << error;
 
-  test::HarnessOptions ho;
-  ho.displayWidth = 480;
-  ho.displayHeight = 270;
-  test::SceneHarness h(ho);
+  test::SceneHarness h(test::displayOf({480, 270}));
   ASSERT_TRUE(h.load("RenderTest"));
   h.runUntil(0.5);
   auto renderer = createGlRenderer(h.engine().resources());
@@ -81,15 +76,9 @@ TEST(GlRenderer, RenderTestSceneMatchesItsReferencePicture) {
 // rectangle and stays inside it.
 TEST(GlRenderer, TextsMeasureTheirGlyphsNotTheirWrapWidth) {
   std::string error;
-  WindowOptions wo;
-  wo.size = {960, 540};
-  wo.offscreen = true;
-  auto window = SdlWindow::open(wo, &error);
+  auto window = test::openOffscreen({960, 540}, &error);
   ASSERT_TRUE(window) << error;
-  test::HarnessOptions ho;
-  ho.displayWidth = 960;
-  ho.displayHeight = 540;
-  test::SceneHarness h(ho);
+  test::SceneHarness h(test::displayOf({960, 540}));
   Engine& e = h.engine();
   auto* shortLabel = e.addComponent<Text>(*e.createObject("Version"));
   shortLabel->text = "1.0";
@@ -116,15 +105,9 @@ TEST(GlRenderer, TextsMeasureTheirGlyphsNotTheirWrapWidth) {
 // again: the texture made from the first picture is not drawn any more.
 TEST(GlRenderer, ARuntimeSpriteReplacedInPlaceIsDrawnAnew) {
   std::string error;
-  WindowOptions wo;
-  wo.size = {160, 90};
-  wo.offscreen = true;
-  auto window = SdlWindow::open(wo, &error);
+  auto window = test::openOffscreen({160, 90}, &error);
   ASSERT_TRUE(window) << error;
-  test::HarnessOptions ho;
-  ho.displayWidth = 160;
-  ho.displayHeight = 90;
-  test::SceneHarness h(ho);
+  test::SceneHarness h(test::displayOf({160, 90}));
   ASSERT_TRUE(h.load("RenderTest"));
   h.runFrames(1);
   Image* panel = h.engine().addComponent<Image>(*h.engine().createObject("Banner"));
@@ -154,10 +137,7 @@ TEST(GlRenderer, ARuntimeSpriteReplacedInPlaceIsDrawnAnew) {
 // which is then not drawn; anything short of that leaves the scene drawn under it.
 TEST(GlRenderer, ASceneUnderAFullScreenCoverIsNotDrawn) {
   std::string error;
-  WindowOptions wo;
-  wo.size = {160, 90};
-  wo.offscreen = true;
-  auto window = SdlWindow::open(wo, &error);
+  auto window = test::openOffscreen({160, 90}, &error);
   ASSERT_TRUE(window) << error;
   struct Case {
     const char* name;
@@ -173,10 +153,7 @@ TEST(GlRenderer, ASceneUnderAFullScreenCoverIsNotDrawn) {
       {"a picture, which may have holes", {1, 1, 1, 1}, {1, 1}, "render-test/asphalt.png", false},
   };
   for (const Case& c : cases) {
-    test::HarnessOptions ho;
-    ho.displayWidth = 160;
-    ho.displayHeight = 90;
-    test::SceneHarness h(ho);
+    test::SceneHarness h(test::displayOf({160, 90}));
     h.allowProblems();
     ASSERT_TRUE(h.load("RenderTest"));
     h.runFrames(1);

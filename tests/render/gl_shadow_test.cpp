@@ -10,6 +10,7 @@
 #include "platform/resources.hpp"
 #include "platform/window/sdl_window.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/render/offscreen.hpp"
 
 namespace kb {
 namespace {
@@ -40,16 +41,10 @@ struct Shot {
 
 Shot shoot(const std::string& shadows, int quality) {
   std::string error;
-  WindowOptions wo;
-  wo.size = {kWidth, kHeight};
-  wo.offscreen = true;
-  auto window = SdlWindow::open(wo, &error);
+  auto window = test::openOffscreen({kWidth, kHeight}, &error);
   EXPECT_TRUE(window) << error;
   if (!window) return {};
-  test::HarnessOptions ho;
-  ho.displayWidth = kWidth;
-  ho.displayHeight = kHeight;
-  test::SceneHarness h(ho);
+  test::SceneHarness h(test::displayOf({kWidth, kHeight}));
   EXPECT_TRUE(h.load("RenderTestShadow"));
   h.object("Torch")->getComponent<Light>()->shadows = shadows;
   h.engine().device().setGraphicsQuality(quality);
@@ -108,16 +103,9 @@ TEST(GlRendererShadows, ABoxShadowsTheFloorBehindItAndNothingElse) {
 // below and right of it; where the upright half's would fall, the wall stays lit.
 TEST(GlRendererShadows, ASkinnedFigureCastsItsPose) {
   std::string error;
-  WindowOptions wo;
-  wo.size = {320, 240};
-  wo.offscreen = true;
-  auto window = SdlWindow::open(wo, &error);
+  auto window = test::openOffscreen({320, 240}, &error);
   ASSERT_TRUE(window) << error;
-  test::HarnessOptions ho;
-  ho.displayWidth = 320;
-  ho.displayHeight = 240;
-  ho.overlays = {"skinning"};
-  test::SceneHarness h(ho);
+  test::SceneHarness h(test::displayOf({320, 240}, {"skinning"}));
   ASSERT_TRUE(h.load("SkinnedBar"));
   Engine& e = h.engine();
   h.object("Look")->getComponent<RenderSettings>()->ambientColor = {0.05f, 0.05f, 0.05f, 1};

@@ -18,6 +18,7 @@
 #include "platform/resources.hpp"
 #include "platform/window/sdl_window.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/render/offscreen.hpp"
 
 namespace kb {
 namespace {
@@ -259,16 +260,9 @@ TEST(SkinnedAnimation, DressedFiguresArePosedInTheFrame) {
 // and nothing is left where the upper half stands in the bind pose.
 TEST(GlRenderer, DrawsASkinnedMeshPosed) {
   std::string error;
-  WindowOptions wo;
-  wo.size = {320, 240};
-  wo.offscreen = true;
-  auto window = SdlWindow::open(wo, &error);
+  auto window = test::openOffscreen({320, 240}, &error);
   ASSERT_TRUE(window) << error;
-  test::HarnessOptions ho;
-  ho.displayWidth = 320;
-  ho.displayHeight = 240;
-  ho.overlays = {"skinning"};
-  test::SceneHarness h(ho);
+  test::SceneHarness h(test::displayOf({320, 240}, {"skinning"}));
   ASSERT_TRUE(h.load("SkinnedBar"));
   h.runUntil(0.9);  // the tip has turned 81 degrees
   auto renderer = createGlRenderer(h.engine().resources());
