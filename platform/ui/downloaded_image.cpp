@@ -2,8 +2,6 @@
 
 #include <stb/stb_image.h>
 
-#include <cstring>
-
 #include "platform/engine.hpp"
 #include "platform/http/http_client.hpp"
 #include "platform/log.hpp"
@@ -31,18 +29,9 @@ std::optional<ImageData> decodeBoundedImage(std::string_view bytes, const ImageL
   if (static_cast<long long>(w) * h > limits.maxPixels)
     return fail("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
                 std::to_string(limits.maxPixels) + " pixels in all");
-  unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
-  if (!pixels) return fail(std::string("unreadable image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
-  ImageData image;
-  image.width = w;
-  image.height = h;
-  image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
-  // Rows come top first; ImageData keeps them bottom first.
-  const std::size_t row = static_cast<std::size_t>(w) * 4;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * row, pixels + static_cast<std::size_t>(y) * row,
-                row);
-  stbi_image_free(pixels);
+  std::string why;
+  auto image = ImageData::decode(data, bytes.size(), &why);
+  if (!image) return fail("unreadable image: " + why);
   return image;
 }
 
