@@ -27,11 +27,6 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec2 uTiling;
-#ifdef SKINNED
-layout(location = 3) in vec4 aJoints;
-layout(location = 4) in vec4 aWeights;
-uniform mat4 uJoints[MAX_JOINTS];
-#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -40,8 +35,7 @@ void main() {
   vec4 local = vec4(aPos, 1.0);
   vec3 normal = aNormal;
 #ifdef SKINNED
-  mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
-              aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+  mat4 skin = skinMatrix();
   local = skin * local;
   normal = mat3(skin) * normal;
 #endif

@@ -12,16 +12,10 @@ namespace {
 const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uMvp;
-#ifdef SKINNED
-layout(location = 3) in vec4 aJoints;
-layout(location = 4) in vec4 aWeights;
-uniform mat4 uJoints[MAX_JOINTS];
-#endif
 void main() {
   vec4 local = vec4(aPos, 1.0);
 #ifdef SKINNED
-  local = (aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
-           aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)]) * local;
+  local = skinMatrix() * local;
 #endif
   gl_Position = uMvp * local;
 }

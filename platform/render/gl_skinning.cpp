@@ -7,8 +7,16 @@ namespace kb {
 std::string skinnedShaderVariant(const char* source) {
   std::string s(source);
   const std::size_t line = s.find('\n');
-  const std::string defines = "#define SKINNED\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
-  s.insert(line == std::string::npos ? s.size() : line + 1, defines);
+  const std::string skinning = "#define SKINNED\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n" + R"(
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];
+mat4 skinMatrix() {
+  return aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+         aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+}
+)";
+  s.insert(line == std::string::npos ? s.size() : line + 1, skinning);
   return s;
 }
 

@@ -7,9 +7,9 @@
 namespace kb {
 
 /// The skinned variant of a vertex shader written with `#ifdef SKINNED` blocks: the same
-/// source with SKINNED and MAX_JOINTS (kMaxJoints) defined after its #version line. Its
-/// skinned inputs are the joints at location 3 and the weights at location 4, and
-/// `uniform mat4 uJoints[MAX_JOINTS]`.
+/// source with, after its #version line, SKINNED and MAX_JOINTS (kMaxJoints) defined, the
+/// joints at location 3, the weights at location 4, `uniform mat4 uJoints[MAX_JOINTS]` and
+/// `mat4 skinMatrix()`, the vertex's weighted joint matrix.
 std::string skinnedShaderVariant(const char* source);
 
 /// Uploads a skinned mesh's joints and weights into a new buffer `vbo` and points the
