@@ -19,9 +19,12 @@ class GlTextures {
   /// The texture of `image`, or the white one for null.
   GLuint get(const ImageData* image);
   GLuint white() const { return white_; }
+  /// Pictures uploaded so far (new ones and replaced ones).
+  std::uint64_t uploads() const { return uploads_; }
 
  private:
   GLuint white_ = 0;
+  std::uint64_t uploads_ = 0;
   struct Entry {
     GLuint id = 0;
     std::uint64_t version = 0;
