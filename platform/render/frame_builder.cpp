@@ -153,7 +153,8 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
     if (!model) continue;
     int jointOffset = -1;
     for (const ModelPart& part : model->parts) {
-      if (!visible(part.mesh, world)) continue;
+      const bool seen = visible(part.mesh, world);
+      if (!seen && !gatherHidden_) continue;
       DrawItem item{&part.mesh, world, material(*renderer, *model, part), 0};
       item.distance = glm::length(glm::vec3(world[3]) - frame_.cameraPosition);
       if (part.mesh.skinned()) {
@@ -161,7 +162,10 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
         item.jointOffset = jointOffset;
         item.jointCount = static_cast<int>(model->skeleton.joints.size());
       }
-      (item.material.blended() ? frame_.blended : frame_.opaque).push_back(item);
+      if (item.material.blended())
+        (seen ? frame_.blended : frame_.hiddenBlended).push_back(item);
+      else
+        (seen ? frame_.opaque : frame_.hiddenOpaque).push_back(item);
     }
   }
   gatherShadow(shadowMapSize(engine.device().graphicsQuality()));
@@ -171,8 +175,11 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
     if (!model) continue;
     for (const ModelPart& part : model->parts) {
       SurfaceMaterial mat = material(*s.renderer, *model, part);
-      if (!mat.blended() || !visible(part.mesh, s.world)) continue;
-      frame_.blended.push_back({&part.mesh, s.world, mat, glm::length(glm::vec3(s.world[3]) - frame_.cameraPosition)});
+      if (!mat.blended()) continue;
+      const bool seen = visible(part.mesh, s.world);
+      if (!seen && !gatherHidden_) continue;
+      (seen ? frame_.blended : frame_.hiddenBlended)
+          .push_back({&part.mesh, s.world, mat, glm::length(glm::vec3(s.world[3]) - frame_.cameraPosition)});
     }
   }
 
@@ -191,13 +198,14 @@ const RenderFrame& FrameBuilder::build(Engine& engine, float aspect) {
                         glm::mat4_cast(Transform::lookRotation(glm::normalize(toObject))) *
                         glm::scale(glm::mat4(1), glm::vec3(b->size.x * scale.x, b->size.y * scale.y, 1));
       const MeshData& mesh = quad->parts[0].mesh;
-      if (!visible(mesh, model)) continue;
+      const bool seen = visible(mesh, model);
+      if (!seen && !gatherHidden_) continue;
       SurfaceMaterial mat;
       mat.color = b->color;
       mat.image = assets_.image(b->texture);
       mat.unlit = true;
       mat.alphaCutoff = 0.02f;
-      frame_.blended.push_back({&mesh, model, mat, glm::length(pos - frame_.cameraPosition)});
+      (seen ? frame_.blended : frame_.hiddenBlended).push_back({&mesh, model, mat, glm::length(pos - frame_.cameraPosition)});
     }
   }
 

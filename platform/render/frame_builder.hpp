@@ -28,6 +28,10 @@ class FrameBuilder {
   /// Builds the frame for a render target of the given aspect (width / height).
   const RenderFrame& build(Engine& engine, float aspect);
   const RenderFrame& frame() const { return frame_; }
+  /// Also gathers what the camera cannot see into the frame's `hiddenOpaque` and
+  /// `hiddenBlended` (posed, when skinned), so that a backend can get it ready while a
+  /// cover hides the scene, before the view moves.
+  void setGatherHidden(bool on) { gatherHidden_ = on; }
   RenderAssets& assets() { return assets_; }
 
  private:
@@ -51,6 +55,7 @@ class FrameBuilder {
 
   RenderAssets& assets_;
   RenderFrame frame_;
+  bool gatherHidden_ = false;
   glm::vec4 frustum_[6];
 
   // Gathered by the walk.

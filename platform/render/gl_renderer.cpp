@@ -1,7 +1,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <glm/gtc/type_ptr.hpp>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/engine.hpp"
@@ -179,6 +182,43 @@ void release(GpuMesh& g) {
   g = GpuMesh{};
 }
 
+// While a loading cover hides the scene, each frame spends about this much getting the
+// scene ready (uploads, first draws of each shader state) before the cover lifts.
+constexpr std::chrono::microseconds kPrepareBudget{1500};
+
+// A colour texture and a depth buffer to draw the scene into.
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  glm::ivec2 size{0};
+
+  void make(const glm::ivec2& s) {
+    release();
+    size = s;
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.x, s.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::error("GL renderer: the " + std::to_string(s.x) + "x" + std::to_string(s.y) + " render target is incomplete");
+  }
+
+  void release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (color) glDeleteTextures(1, &color);
+    fbo = depth = color = 0;
+    size = glm::ivec2(0);
+  }
+};
+
 class GlRenderer : public Renderer {
  public:
   explicit GlRenderer(Resources& resources) : assets_(resources), builder_(assets_), ui_(textures_, texts_, assets_) {}
@@ -186,7 +226,8 @@ class GlRenderer : public Renderer {
   ~GlRenderer() override {
     for (auto& [mesh, g] : meshes_) release(g);
     for (auto& [mesh, g] : batches_) release(g);
-    releaseTarget();
+    target_.release();
+    warmTarget_.release();
   }
 
   bool init() {
@@ -217,6 +258,7 @@ class GlRenderer : public Renderer {
 
   void render(Engine& engine, UiLayout& ui, const UiLook& look, const glm::ivec2& window) override {
     stats_ = RenderStats{};
+    const std::uint64_t uploadsBefore = uploads();
     const glm::vec2 screen = screenSize(engine.device());
     const glm::ivec2 target = glm::clamp(glm::ivec2(glm::round(screen)), glm::ivec2(1), glm::ivec2(8192));
     const ScreenPlacement placement = ScreenPlacement::fit(window, glm::vec2(target));
@@ -229,7 +271,15 @@ class GlRenderer : public Renderer {
     ui.build(engine, [this](const std::string& s, float px, float wrap) { return ui_.measure(s, px, wrap); });
     const int cover = GlUiPainter::coveringElement(ui, glm::vec2(target));
 
+    // Behind a cover the scene is got ready instead, what the camera cannot see yet too
+    // (the view usually moves when the cover lifts).
+    builder_.setGatherHidden(cover >= 0);
     const RenderFrame& frame = builder_.build(engine, static_cast<float>(target.x) / static_cast<float>(target.y));
+    if (cover >= 0) {
+      const auto deadline = std::chrono::steady_clock::now() + kPrepareBudget;
+      if (frame.hasCamera) prepare(frame, scene, deadline);
+      ui_.prepare(ui, look, static_cast<std::size_t>(cover), deadline);
+    }
     const glm::ivec2 a(placement.origin), b(placement.origin + placement.size);
     if (cover < 0) {
       stats_.shadowDrawCalls = shadow_.render(frame, [this](const MeshData* m) {
@@ -237,7 +287,7 @@ class GlRenderer : public Renderer {
         return GlShadow::Mesh{g.vao, g.count, g.skinVbo != 0};
       });
       ensureTarget(scene);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
       glViewport(0, 0, scene.x, scene.y);
       glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -252,14 +302,15 @@ class GlRenderer : public Renderer {
       glClear(GL_COLOR_BUFFER_BIT);
     }
     if (cover < 0) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
       glBlitFramebuffer(0, 0, scene.x, scene.y, a.x, a.y, b.x, b.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     stats_.drawCalls = stats_.sceneDrawCalls + stats_.shadowDrawCalls +
-                       ui_.draw(ui, look, window, cover < 0 ? 0 : static_cast<std::size_t>(cover));
+                       ui_.draw(ui, look, window, cover < 0 ? 0 : static_cast<std::size_t>(cover), cover >= 0);
     texts_.endFrame();
+    stats_.uploads = static_cast<int>(uploads() - uploadsBefore);
     window_ = window;
   }
 
@@ -310,37 +361,84 @@ class GlRenderer : public Renderer {
   }
 
   void ensureTarget(const glm::ivec2& size) {
-    if (fbo_ && size == targetSize_) return;
-    releaseTarget();
+    if (!target_.fbo || size != target_.size) target_.make(size);
     targetSize_ = size;
-    glGenTextures(1, &color_);
-    glBindTexture(GL_TEXTURE_2D, color_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      Log::error("GL renderer: the " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                 " render target is incomplete");
-  }
-
-  void releaseTarget() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
-    if (color_) glDeleteTextures(1, &color_);
-    fbo_ = depth_ = color_ = 0;
   }
 
   const GpuMesh& gpu(const MeshData* mesh) {
     auto it = meshes_.find(mesh);
-    if (it == meshes_.end()) it = meshes_.emplace(mesh, upload(*mesh)).first;
+    if (it == meshes_.end()) {
+      it = meshes_.emplace(mesh, upload(*mesh)).first;
+      ++meshUploads_;
+    }
     return it->second;
+  }
+
+  // Meshes, static batches, textures and texts sent to GL so far.
+  std::uint64_t uploads() const { return meshUploads_ + textures_.uploads() + texts_.uploads(); }
+
+  void uploadBatches(const RenderFrame& f) {
+    if (f.staticGeneration == batchGeneration_) return;
+    for (auto& [mesh, g] : batches_) release(g);
+    batches_.clear();
+    for (const DrawItem& b : *f.staticBatches) batches_.emplace_back(b.mesh, upload(*b.mesh));
+    meshUploads_ += f.staticBatches->size();
+    batchGeneration_ = f.staticGeneration;
+  }
+
+  // The scene's first visible frame should cost what the ones after it do. Software
+  // rasterisers compile a shader for each program and pipeline state (blending, depth
+  // test, texture formats and filters) at its first draw, and uploads copy every vertex;
+  // so while a cover hides the scene, each frame does some of that until `deadline`: the
+  // render target, the static batches, the meshes and textures of every draw (in view or
+  // not), a shadow map, then each draw of a program, pass and texture not drawn before,
+  // into a tiny target of the same formats. What the player sees is not touched.
+  void prepare(const RenderFrame& f, const glm::ivec2& scene, std::chrono::steady_clock::time_point deadline) {
+    auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
+    ensureTarget(scene);
+    uploadBatches(f);
+    for (const auto* list : {f.staticBatches, &f.opaque, &f.blended, &f.hiddenOpaque, &f.hiddenBlended, &f.shadow.casters})
+      for (const DrawItem& item : *list) {
+        if (late()) return;
+        if (list != f.staticBatches) gpu(item.mesh);
+        textures_.get(item.material.image);
+      }
+    if (f.shadow.light >= 0 && f.shadow.mapSize > 0) {
+      bool plain = false, skinned = false;
+      for (const DrawItem& item : f.shadow.casters) (item.jointOffset >= 0 && gpu(item.mesh).skinVbo ? skinned : plain) = true;
+      const std::tuple<int, int, GLuint> keys[] = {{kShadowPass, 0, 0}, {kShadowPass, 1, 0}};
+      if ((plain && !warmed_.count(keys[0])) || (skinned && !warmed_.count(keys[1]))) {
+        shadow_.render(f, [this](const MeshData* m) {
+          const GpuMesh& g = gpu(m);
+          return GlShadow::Mesh{g.vao, g.count, g.skinVbo != 0};
+        });
+        if (plain) warmed_.insert(keys[0]);
+        if (skinned) warmed_.insert(keys[1]);
+        if (late()) return;
+      }
+    }
+    if (!warmTarget_.fbo) warmTarget_.make(glm::ivec2(4));
+    glBindFramebuffer(GL_FRAMEBUFFER, warmTarget_.fbo);
+    glViewport(0, 0, warmTarget_.size.x, warmTarget_.size.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const RenderStats stats = stats_;
+    warmDeadline_ = deadline;
+    warming_ = true;
+    drawScene(f);
+    warming_ = false;
+    stats_ = stats;
+  }
+
+  // While warming: whether to draw this item, one of a kind (pass, skinned or not,
+  // texture) not drawn before, until the deadline.
+  bool admit(int pass, const DrawItem& item, const GpuMesh& g) {
+    if (!warming_) return true;
+    const bool skinned = item.jointOffset >= 0 && g.skinVbo;
+    const std::tuple<int, int, GLuint> key{pass, skinned ? 1 : 0, pass == kDepthPass ? 0 : textures_.get(item.material.image)};
+    if (warmed_.count(key) || std::chrono::steady_clock::now() > warmDeadline_) return false;
+    warmed_.insert(key);
+    return true;
   }
 
   void setFrameUniforms(const RenderFrame& f) {
@@ -414,13 +512,10 @@ class GlRenderer : public Renderer {
     stats_.triangles += g.count / 3;
   }
 
+  // Draws the frame into the bound target; while warming (prepare()), only the draws
+  // admit() lets through, out-of-view ones too.
   void drawScene(const RenderFrame& f) {
-    if (f.staticGeneration != batchGeneration_) {
-      for (auto& [mesh, g] : batches_) release(g);
-      batches_.clear();
-      for (const DrawItem& b : *f.staticBatches) batches_.emplace_back(b.mesh, upload(*b.mesh));
-      batchGeneration_ = f.staticGeneration;
-    }
+    uploadBatches(f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -442,28 +537,36 @@ class GlRenderer : public Renderer {
         // Cut-out holes are known only to the lit pass, and posed vertices only to the
         // skinned program: those draws write their own depths there.
         if (item.material.alphaCutoff > 0 || (item.jointOffset >= 0 && g.skinVbo)) return;
+        if (!admit(kDepthPass, item, g)) return;
         glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
       };
       for (std::size_t i = 0; i < f.staticBatches->size(); ++i) depthOnly((*f.staticBatches)[i], batches_[i].second);
       for (const DrawItem& item : f.opaque) depthOnly(item, gpu(item.mesh));
+      if (warming_)
+        for (const DrawItem& item : f.hiddenOpaque) depthOnly(item, gpu(item.mesh));
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glDepthFunc(GL_LEQUAL);
     }
     setFrameUniforms(f);
-    for (std::size_t i = 0; i < f.staticBatches->size(); ++i) draw((*f.staticBatches)[i], batches_[i].second);
-    for (const DrawItem& item : f.opaque) draw(item, gpu(item.mesh));
+    auto lit = [&](int pass, const DrawItem& item, const GpuMesh& g) {
+      if (admit(pass, item, g)) draw(item, g);
+    };
+    for (std::size_t i = 0; i < f.staticBatches->size(); ++i) lit(kLitPass, (*f.staticBatches)[i], batches_[i].second);
+    for (const DrawItem& item : f.opaque) lit(kLitPass, item, gpu(item.mesh));
+    if (warming_)
+      for (const DrawItem& item : f.hiddenOpaque) lit(kLitPass, item, gpu(item.mesh));
     stats_.staticBatches = static_cast<int>(f.staticBatches->size());
-    if (!f.blended.empty()) {
+    if (!f.blended.empty() || (warming_ && !f.hiddenBlended.empty())) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      for (const DrawItem& item : f.blended) {
-        // Billboards and see-through surfaces show from both sides.
-        glDisable(GL_CULL_FACE);
-        draw(item, gpu(item.mesh));
-      }
+      // Billboards and see-through surfaces show from both sides.
+      glDisable(GL_CULL_FACE);
+      for (const DrawItem& item : f.blended) lit(kBlendedPass, item, gpu(item.mesh));
+      if (warming_)
+        for (const DrawItem& item : f.hiddenBlended) lit(kBlendedPass, item, gpu(item.mesh));
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }
@@ -488,8 +591,16 @@ class GlRenderer : public Renderer {
   std::unordered_map<const MeshData*, GpuMesh> meshes_;
   std::vector<std::pair<const MeshData*, GpuMesh>> batches_;
   std::uint64_t batchGeneration_ = 0;
-  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  std::uint64_t meshUploads_ = 0;
+  Target target_;
   glm::ivec2 targetSize_{0};
+  // Getting a scene ready behind a cover: the kinds of draw done once (pass, skinned,
+  // texture), into a target of four pixels.
+  static constexpr int kDepthPass = 0, kLitPass = 1, kBlendedPass = 2, kShadowPass = 3;
+  std::set<std::tuple<int, int, GLuint>> warmed_;
+  Target warmTarget_;
+  bool warming_ = false;
+  std::chrono::steady_clock::time_point warmDeadline_;
   glm::ivec2 window_{0};
   RenderStats stats_;
   float sceneScale_ = 1;

@@ -96,6 +96,7 @@ const GlTextCache::Entry* GlTextCache::get(const std::string& text, int pixelSiz
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   SDL_FreeSurface(rgba);
+  ++uploads_;
   return &entries_.emplace(std::move(key), e).first->second;
 }
 

@@ -34,6 +34,8 @@ class GlTextCache {
   /// The texture of `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: one line),
   /// lines centred. Null for an empty text or when the font is missing.
   const Entry* get(const std::string& text, int pixelSize, int wrapWidth);
+  /// Texts drawn into textures so far.
+  std::uint64_t uploads() const { return uploads_; }
   /// Ends a frame: frees textures unused for the last few hundred frames.
   void endFrame();
 
@@ -46,6 +48,7 @@ class GlTextCache {
   std::map<int, TTF_Font*> fonts_;
   std::map<std::tuple<std::string, int, int>, Entry> entries_;
   std::uint64_t frame_ = 0;
+  std::uint64_t uploads_ = 0;
 };
 
 }  // namespace kb

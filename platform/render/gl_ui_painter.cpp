@@ -130,6 +130,10 @@ void GlUiPainter::text(const std::string& s, float pixelSize, const RectTransfor
 
 void GlUiPainter::flush() {
   if (vertices_.empty()) return;
+  if (dryRun_) {
+    vertices_.clear();
+    return;
+  }
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
@@ -151,8 +155,40 @@ int GlUiPainter::coveringElement(const UiLayout& layout, const glm::vec2& size) 
   return -1;
 }
 
-int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window, std::size_t first) {
+void GlUiPainter::prepare(const UiLayout& layout, const UiLook& look, std::size_t end,
+                          std::chrono::steady_clock::time_point deadline) {
+  dryRun_ = true;
+  texture_ = textures_.white();
+  for (std::size_t i = 0; i < std::min(end, layout.elements().size()); ++i) {
+    if (std::chrono::steady_clock::now() > deadline) break;
+    if (layout.elements()[i].object.alive()) element(layout.elements()[i], look, false);
+  }
+  vertices_.clear();
+  dryRun_ = false;
+}
+
+void GlUiPainter::clearPanel(const RectTransform::Rect& r, const glm::vec4& color, const glm::ivec2& window) {
+  // The pixels a quad of the same corners would cover: those whose centres lie inside.
+  const glm::vec2 lo = glm::max(r.min, clip_.min), hi = glm::min(r.max(), clip_.max());
+  if (hi.x <= lo.x || hi.y <= lo.y) return;
+  const glm::vec2 a = placement_.origin + lo * placement_.scale - 0.5f;
+  const glm::vec2 b = placement_.origin + hi * placement_.scale - 0.5f;
+  const glm::ivec2 p0 = glm::clamp(glm::ivec2(glm::ceil(a)), glm::ivec2(0), window);
+  const glm::ivec2 p1 = glm::clamp(glm::ivec2(glm::ceil(b)), glm::ivec2(0), window);
+  if (p1.x <= p0.x || p1.y <= p0.y) return;
+  flush();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(p0.x, p0.y, p1.x - p0.x, p1.y - p0.y);
+  glClearColor(color.r, color.g, color.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  ++drawCalls_;
+}
+
+int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window, std::size_t first,
+                      bool firstCovers) {
   drawCalls_ = 0;
+  window_ = window;
   glViewport(0, 0, window.x, window.y);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -169,79 +205,87 @@ int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ive
 
   for (std::size_t i = first; i < layout.elements().size(); ++i) {
     const UiElement& e = layout.elements()[i];
-    if (!e.object.alive()) continue;
-    const RectTransform::Rect& r = e.rect;
-    clip_ = e.clip;
-    const float unit = e.scale;
-    const bool hovered = look.hovered == e.object, pressed = look.pressed == e.object;
-    const bool selected = look.selected == e.object;
-
-    glm::vec4 panel(0);
-    GLuint panelTexture = textures_.white();
-    if (e.image) {
-      panel = e.image->color;
-      panelTexture = textures_.get(assets_.image(e.image->sprite));
-    } else if (e.button) {
-      panel = kDefaultButton;
-    } else if (e.field) {
-      panel = kFieldBox;
-    }
-    if (e.button) {
-      if (!e.button->interactable) panel.a *= 0.5f;
-      else if (pressed) panel = lighten(panel, 0.3f);
-      else if (hovered) panel = lighten(panel, 0.15f);
-    }
-    quad(r, panel, panelTexture);
-    if ((e.button && e.button->interactable && hovered) || selected) {
-      // A light frame shows which control the pointer is on, whatever its colour; a
-      // thicker, brighter one the control the keyboard or a controller selected.
-      const float t = std::max(1.f, (selected ? 4.f : 2.f) * unit);
-      frame(r, t, selected ? glm::vec4(1, 0.85f, 0.35f, 0.95f) : glm::vec4(1, 1, 1, 0.55f));
-    }
-
-    if (const Slider* s = e.slider) {
-      const float span = s->maxValue - s->minValue;
-      const float f = span != 0 ? std::clamp((s->value() - s->minValue) / span, 0.f, 1.f) : 0.f;
-      const float trackH = std::max(2.f, r.size.y * 0.3f);
-      const RectTransform::Rect track{{r.min.x, r.min.y + (r.size.y - trackH) * 0.5f}, {r.size.x, trackH}};
-      quad(track, kTrack, textures_.white());
-      quad({track.min, {track.size.x * f, trackH}}, kFill, textures_.white());
-      const float handle = r.size.y;
-      quad({{r.min.x + r.size.x * f - handle * 0.5f, r.min.y}, {handle, handle}}, hovered ? lighten(kHandle, 0.5f) : kHandle,
-           textures_.white());
-    }
-
-    if (const Joystick* j = e.stick) {
-      const glm::vec2 c = r.min + r.size * 0.5f;
-      const glm::vec2 thumb = r.size * 0.35f;
-      quad({c + j->value * r.size * 0.5f * 0.7f - thumb * 0.5f, thumb}, {1, 1, 1, 0.35f}, textures_.white());
-    }
-
-    if (const InputField* f = e.field) {
-      const float pad = std::max(2.f, r.size.y * 0.15f);
-      const float px = r.size.y * 0.5f;
-      const RectTransform::Rect inner{{r.min.x + pad, r.min.y}, {std::max(0.f, r.size.x - 2 * pad), r.size.y}};
-      glm::vec2 end;
-      text(f->text(), px, inner, kFieldText, false, &end);
-      if (look.focused == e.object && look.caretVisible) {
-        const float caretW = std::max(1.f, 2 * unit);
-        quad({{end.x + caretW, end.y - px * 0.6f}, {caretW, px * 1.2f}}, kFieldText, textures_.white());
-      }
-    }
-
-    if (const Text* t = e.text) {
-      if (t->shadowColor.a > 0 && t->color.a > 0) {
-        RectTransform::Rect shadowBox = r;
-        shadowBox.min += t->shadowDistance * unit;
-        text(t->text, e.fontPixels, shadowBox, {glm::vec3(t->shadowColor), t->shadowColor.a * t->color.a}, true);
-      }
-      text(t->text, e.fontPixels, r, t->color, true);
-    }
+    if (e.object.alive()) element(e, look, firstCovers && i == first);
   }
   flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   return drawCalls_;
+}
+
+void GlUiPainter::element(const UiElement& e, const UiLook& look, bool panelCovers) {
+  const RectTransform::Rect& r = e.rect;
+  clip_ = e.clip;
+  const float unit = e.scale;
+  const bool hovered = look.hovered == e.object, pressed = look.pressed == e.object;
+  const bool selected = look.selected == e.object;
+
+  glm::vec4 panel(0);
+  GLuint panelTexture = textures_.white();
+  if (e.image) {
+    panel = e.image->color;
+    panelTexture = textures_.get(assets_.image(e.image->sprite));
+  } else if (e.button) {
+    panel = kDefaultButton;
+  } else if (e.field) {
+    panel = kFieldBox;
+  }
+  if (e.button) {
+    if (!e.button->interactable) panel.a *= 0.5f;
+    else if (pressed) panel = lighten(panel, 0.3f);
+    else if (hovered) panel = lighten(panel, 0.15f);
+  }
+  // An opaque plain panel over the whole screen (a loading cover) replaces every pixel
+  // under it: a clear of its rectangle does that without blending a full-window quad.
+  if (panelCovers)
+    clearPanel(r, panel, window_);
+  else
+    quad(r, panel, panelTexture);
+  if ((e.button && e.button->interactable && hovered) || selected) {
+    // A light frame shows which control the pointer is on, whatever its colour; a
+    // thicker, brighter one the control the keyboard or a controller selected.
+    const float t = std::max(1.f, (selected ? 4.f : 2.f) * unit);
+    frame(r, t, selected ? glm::vec4(1, 0.85f, 0.35f, 0.95f) : glm::vec4(1, 1, 1, 0.55f));
+  }
+
+  if (const Slider* s = e.slider) {
+    const float span = s->maxValue - s->minValue;
+    const float f = span != 0 ? std::clamp((s->value() - s->minValue) / span, 0.f, 1.f) : 0.f;
+    const float trackH = std::max(2.f, r.size.y * 0.3f);
+    const RectTransform::Rect track{{r.min.x, r.min.y + (r.size.y - trackH) * 0.5f}, {r.size.x, trackH}};
+    quad(track, kTrack, textures_.white());
+    quad({track.min, {track.size.x * f, trackH}}, kFill, textures_.white());
+    const float handle = r.size.y;
+    quad({{r.min.x + r.size.x * f - handle * 0.5f, r.min.y}, {handle, handle}}, hovered ? lighten(kHandle, 0.5f) : kHandle,
+         textures_.white());
+  }
+
+  if (const Joystick* j = e.stick) {
+    const glm::vec2 c = r.min + r.size * 0.5f;
+    const glm::vec2 thumb = r.size * 0.35f;
+    quad({c + j->value * r.size * 0.5f * 0.7f - thumb * 0.5f, thumb}, {1, 1, 1, 0.35f}, textures_.white());
+  }
+
+  if (const InputField* f = e.field) {
+    const float pad = std::max(2.f, r.size.y * 0.15f);
+    const float px = r.size.y * 0.5f;
+    const RectTransform::Rect inner{{r.min.x + pad, r.min.y}, {std::max(0.f, r.size.x - 2 * pad), r.size.y}};
+    glm::vec2 end;
+    text(f->text(), px, inner, kFieldText, false, &end);
+    if (look.focused == e.object && look.caretVisible) {
+      const float caretW = std::max(1.f, 2 * unit);
+      quad({{end.x + caretW, end.y - px * 0.6f}, {caretW, px * 1.2f}}, kFieldText, textures_.white());
+    }
+  }
+
+  if (const Text* t = e.text) {
+    if (t->shadowColor.a > 0 && t->color.a > 0) {
+      RectTransform::Rect shadowBox = r;
+      shadowBox.min += t->shadowDistance * unit;
+      text(t->text, e.fontPixels, shadowBox, {glm::vec3(t->shadowColor), t->shadowColor.a * t->color.a}, true);
+    }
+    text(t->text, e.fontPixels, r, t->color, true);
+  }
 }
 
 }  // namespace kb

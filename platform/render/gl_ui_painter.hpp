@@ -1,5 +1,6 @@
 #pragma once
 #include <epoxy/gl.h>
+#include <chrono>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -27,8 +28,15 @@ class GlUiPainter {
   /// Texts measured as draw() will draw them, in screen pixels.
   glm::vec2 measure(const std::string& text, float pixelSize, float wrapWidth);
   void setPlacement(const ScreenPlacement& placement) { placement_ = placement; }
-  /// Draws every element of the layout; returns the number of draw calls.
-  int draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window, std::size_t first = 0);
+  /// Draws the layout's elements from `first` on; returns the number of draw calls.
+  /// `firstCovers`: element `first` is the covering element (coveringElement), whose panel
+  /// is then cleared into place rather than blended.
+  int draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window, std::size_t first = 0,
+           bool firstCovers = false);
+  /// Makes the textures that the elements before `end` would draw with (their texts and
+  /// sprites) without drawing anything, stopping at `deadline`: the elements a cover hides
+  /// are then ready when it lifts.
+  void prepare(const UiLayout& layout, const UiLook& look, std::size_t end, std::chrono::steady_clock::time_point deadline);
   /// The last element that hides the whole screen of `size` pixels (an opaque plain panel
   /// over all of it, such as a loading cover): nothing drawn before it shows. -1 for none.
   static int coveringElement(const UiLayout& layout, const glm::vec2& size);
@@ -45,6 +53,8 @@ class GlUiPainter {
   void text(const std::string& s, float pixelSize, const RectTransform::Rect& box, const glm::vec4& color,
             bool centred, glm::vec2* endPoint = nullptr);
   void flush();
+  void element(const UiElement& e, const UiLook& look, bool panelCovers);
+  void clearPanel(const RectTransform::Rect& r, const glm::vec4& color, const glm::ivec2& window);
 
   GlTextures& textures_;
   GlTextCache& texts_;
@@ -59,6 +69,8 @@ class GlUiPainter {
   std::vector<UiVertex> vertices_;
   GLuint texture_ = 0;
   int drawCalls_ = 0;
+  glm::ivec2 window_{0};
+  bool dryRun_ = false;  // prepare(): textures made, nothing drawn
 };
 
 }  // namespace kb

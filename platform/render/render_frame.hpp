@@ -118,6 +118,10 @@ struct RenderFrame {
   std::vector<DrawItem> opaque;
   /// Blended draws and billboards, farthest first.
   std::vector<DrawItem> blended;
+  /// Moving, blended and billboard draws out of the camera's view, gathered only when the
+  /// builder is asked to (FrameBuilder::setGatherHidden); never drawn.
+  std::vector<DrawItem> hiddenOpaque;
+  std::vector<DrawItem> hiddenBlended;
   /// The posed joints of every skinned draw, one run per posed renderer.
   std::vector<glm::mat4> jointMatrices;
   ShadowItem shadow;

@@ -29,6 +29,7 @@ struct RenderStats {
   int shadowDrawCalls = 0;  // into the spot light's shadow map
   int triangles = 0;
   int staticBatches = 0;
+  int uploads = 0;  // meshes, static batches, textures and texts sent to GL (0 in a steady frame)
   glm::ivec2 target{0};  // size of the scene's render target (the render resolution times the scene scale)
 };
 
