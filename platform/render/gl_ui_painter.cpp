@@ -90,6 +90,7 @@ void GlUiPainter::quad(const RectTransform::Rect& r, const glm::vec4& color, GLu
     flush();
     texture_ = texture;
   }
+  if (dryRun_ && !warmedTextures_.count(texture)) hiddenTextures_.insert(texture);
   const glm::vec2 a = placement_.origin + lo * placement_.scale;
   const glm::vec2 b = placement_.origin + hi * placement_.scale;
   const float u0 = uLeft + t0.x * (uRight - uLeft), u1 = uLeft + t1.x * (uRight - uLeft);
@@ -157,6 +158,7 @@ int GlUiPainter::coveringElement(const UiLayout& layout, const glm::vec2& size) 
 
 void GlUiPainter::prepare(const UiLayout& layout, const UiLook& look, std::size_t end,
                           std::chrono::steady_clock::time_point deadline) {
+  warmUntil_ = deadline;
   dryRun_ = true;
   texture_ = textures_.white();
   for (std::size_t i = 0; i < std::min(end, layout.elements().size()); ++i) {
@@ -165,6 +167,50 @@ void GlUiPainter::prepare(const UiLayout& layout, const UiLook& look, std::size_
   }
   vertices_.clear();
   dryRun_ = false;
+}
+
+// A software rasteriser compiles a shader variant for each kind of texture it samples
+// (its filters, its wrap, whether each side is a power of two): a new text of such a size
+// (a subtitle 1024 pixels wide) would pay one in the frame it first shows, and so would
+// the first sprite of its kind. So under a cover, one pixel at the screen's corner, which
+// the cover's clear then replaces, is drawn with a texture of each kind texts come in and
+// with each texture the hidden elements draw with.
+void GlUiPainter::warmTextureKinds() {
+  constexpr int kTextKinds = 4;  // by two sides a power of two or not
+  const int calls = drawCalls_;
+  auto pixel = [&](GLuint texture) {
+    flush();
+    texture_ = texture;
+    const glm::vec2 a = placement_.origin, b = a + 1.f;
+    const glm::vec4 color(1);
+    const UiVertex q[6] = {{{a.x, a.y}, {0, 0}, color}, {{b.x, a.y}, {1, 0}, color}, {{b.x, b.y}, {1, 1}, color},
+                           {{a.x, a.y}, {0, 0}, color}, {{b.x, b.y}, {1, 1}, color}, {{a.x, b.y}, {0, 1}, color}};
+    vertices_.insert(vertices_.end(), std::begin(q), std::end(q));
+    flush();
+  };
+  auto late = [&] { return std::chrono::steady_clock::now() > warmUntil_; };
+  while (warmedTextKinds_ < kTextKinds && !late()) {
+    const int i = warmedTextKinds_++;
+    const glm::ivec2 size(2 + (i & 1), 2 + ((i >> 1) & 1));
+    const std::vector<std::uint8_t> clear(static_cast<std::size_t>(size.x * size.y) * 4, 0);
+    GLuint texture = 0;  // as GlTextCache makes them
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pixel(texture);
+    glDeleteTextures(1, &texture);
+  }
+  for (auto it = hiddenTextures_.begin(); it != hiddenTextures_.end() && !late();) {
+    if (warmedTextures_.insert(*it).second) pixel(*it);
+    it = hiddenTextures_.erase(it);
+  }
+  texture_ = textures_.white();
+  drawCalls_ = calls;
 }
 
 void GlUiPainter::clearPanel(const RectTransform::Rect& r, const glm::vec4& color, const glm::ivec2& window) {
@@ -203,6 +249,7 @@ int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ive
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   texture_ = textures_.white();
 
+  if (firstCovers) warmTextureKinds();
   for (std::size_t i = first; i < layout.elements().size(); ++i) {
     const UiElement& e = layout.elements()[i];
     if (e.object.alive()) element(e, look, firstCovers && i == first);

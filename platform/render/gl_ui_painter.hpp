@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 #include <chrono>
 #include <glm/glm.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class GlUiPainter {
             bool centred, glm::vec2* endPoint = nullptr);
   void flush();
   void element(const UiElement& e, const UiLook& look, bool panelCovers);
+  void warmTextureKinds();
   void clearPanel(const RectTransform::Rect& r, const glm::vec4& color, const glm::ivec2& window);
 
   GlTextures& textures_;
@@ -71,6 +73,10 @@ class GlUiPainter {
   int drawCalls_ = 0;
   glm::ivec2 window_{0};
   bool dryRun_ = false;  // prepare(): textures made, nothing drawn
+  std::chrono::steady_clock::time_point warmUntil_;  // the last prepare()'s deadline
+  int warmedTextKinds_ = 0;
+  std::set<GLuint> hiddenTextures_;  // met in prepare(), to be drawn once
+  std::set<GLuint> warmedTextures_;
 };
 
 }  // namespace kb
