@@ -1,8 +1,9 @@
 #!/bin/sh
 # Interleaved frame-time runs of one or more builds of kumbaring-run on the same pinned
 # cores, under one Xvfb pinned to them too, so a noisy shared machine hits every build
-# alike. Prints one line per run and, at the end, the median of each build's medians and
-# p99s and their ratio to the first build.
+# alike. Prints one line per run (with its three slowest frames) and, at the end, the
+# median of each build's medians, p99s and slowest and second slowest frames, and the
+# ratios of the first two to the first build's.
 #
 #   bench/frames_ab.sh [-c CORES] [-n ROUNDS] [-f FRAMES] [-q QUALITY] [-s SCENE] RUN_A [RUN_B ...]
 #
@@ -41,13 +42,15 @@ while [ $i -lt "$rounds" ]; do
     n=$((n + 1))
     rm -f "$tmp/p.db"
     # shellcheck disable=SC2086
-    line=$(DISPLAY=$display MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330 LP_NUM_THREADS=2 \
+    rm -f "$tmp/ft"
+    line=$(KUMBARING_FRAME_TIMES="$tmp/ft" DISPLAY=$display MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330 LP_NUM_THREADS=2 \
       taskset -c "$cores" "$run" --play --prefs "$tmp/p.db" $start --pref-init "$tmp/q.json" \
       --bench-frames "$frames" --window-size 1280x720 ${ARGS:-} 2>/dev/null | grep '^bench ' || true)
-    echo "run $n round $i: $line"
+    slow=$(sort -rn "$tmp/ft" 2>/dev/null | head -3 | tr '\n' ' ')
+    echo "run $n round $i: $line slowest_ms=$(echo $slow | tr ' ' ',')"
     med=$(echo "$line" | sed -n 's/.*frame_ms_median=\([0-9.]*\).*/\1/p')
     p99=$(echo "$line" | sed -n 's/.*frame_ms_p99=\([0-9.]*\).*/\1/p')
-    echo "$med $p99" >>"$tmp/r$n"
+    echo "$med $p99 $(echo $slow | cut -d' ' -f1) $(echo $slow | cut -d' ' -f2)" >>"$tmp/r$n"
   done
   i=$((i + 1))
 done
@@ -56,10 +59,12 @@ n=0
 for run in "$@"; do
   n=$((n + 1))
   sort -n -k1 "$tmp/r$n" | awk '{a[NR]=$1} END {printf "%s ", a[int((NR+1)/2)]}' >"$tmp/m$n"
-  sort -n -k2 "$tmp/r$n" | awk '{a[NR]=$2} END {printf "%s", a[int((NR+1)/2)]}' >>"$tmp/m$n"
+  sort -n -k2 "$tmp/r$n" | awk '{a[NR]=$2} END {printf "%s ", a[int((NR+1)/2)]}' >>"$tmp/m$n"
+  sort -n -k3 "$tmp/r$n" | awk '{a[NR]=$3} END {printf "%s ", a[int((NR+1)/2)]}' >>"$tmp/m$n"
+  sort -n -k4 "$tmp/r$n" | awk '{a[NR]=$4} END {printf "%s", a[int((NR+1)/2)]}' >>"$tmp/m$n"
   echo >>"$tmp/m$n"
-  read -r med p99 <"$tmp/m$n"
+  read -r med p99 worst second <"$tmp/m$n"
   [ $n -eq 1 ] && { med1=$med; p991=$p99; }
-  awk -v r="$run" -v m="$med" -v p="$p99" -v m1="$med1" -v p1="$p991" \
-    'BEGIN {printf "%s: median of medians %.2f ms (%.3fx), median p99 %.2f ms (%.3fx)\n", r, m, m/m1, p, p/p1}'
+  awk -v r="$run" -v m="$med" -v p="$p99" -v m1="$med1" -v p1="$p991" -v w="$worst" -v s2="$second" \
+    'BEGIN {printf "%s: median of medians %.2f ms (%.3fx), median p99 %.2f ms (%.3fx), median slowest %.1f ms, second slowest %.1f ms\n", r, m, m/m1, p, p/p1, w, s2}'
 done
