@@ -275,7 +275,9 @@ class GlRenderer : public Renderer {
     // (the view usually moves when the cover lifts).
     builder_.setGatherHidden(cover >= 0);
     const RenderFrame& frame = builder_.build(engine, static_cast<float>(target.x) / static_cast<float>(target.y));
-    if (cover >= 0) {
+    // Not in the cover's first frame, which is usually the one that loaded the scene.
+    coveredFrames_ = cover >= 0 ? coveredFrames_ + 1 : 0;
+    if (coveredFrames_ > 1) {
       const auto deadline = std::chrono::steady_clock::now() + kPrepareBudget;
       if (frame.hasCamera) prepare(frame, scene, deadline);
       ui_.prepare(ui, look, static_cast<std::size_t>(cover), deadline);
@@ -377,13 +379,24 @@ class GlRenderer : public Renderer {
   // Meshes, static batches, textures and texts sent to GL so far.
   std::uint64_t uploads() const { return meshUploads_ + textures_.uploads() + texts_.uploads(); }
 
-  void uploadBatches(const RenderFrame& f) {
-    if (f.staticGeneration == batchGeneration_) return;
-    for (auto& [mesh, g] : batches_) release(g);
-    batches_.clear();
-    for (const DrawItem& b : *f.staticBatches) batches_.emplace_back(b.mesh, upload(*b.mesh));
-    meshUploads_ += f.staticBatches->size();
+  // The frame's static batches, all of them, or while `late()` is false (the rest on a
+  // later call). False when some are still to come.
+  template <class Late = bool (*)()>
+  bool uploadBatches(const RenderFrame& f, Late late = [] { return false; }) {
+    if (f.staticGeneration == batchGeneration_) return true;
+    if (f.staticGeneration != batchesFilling_) {
+      for (auto& [mesh, g] : batches_) release(g);
+      batches_.clear();
+      batchesFilling_ = f.staticGeneration;
+    }
+    while (batches_.size() < f.staticBatches->size()) {
+      if (late()) return false;
+      const MeshData* mesh = (*f.staticBatches)[batches_.size()].mesh;
+      batches_.emplace_back(mesh, upload(*mesh));
+      ++meshUploads_;
+    }
     batchGeneration_ = f.staticGeneration;
+    return true;
   }
 
   // The scene's first visible frame should cost what the ones after it do. Software
@@ -396,7 +409,7 @@ class GlRenderer : public Renderer {
   void prepare(const RenderFrame& f, const glm::ivec2& scene, std::chrono::steady_clock::time_point deadline) {
     auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
     ensureTarget(scene);
-    uploadBatches(f);
+    if (!uploadBatches(f, late)) return;
     for (const auto* list : {f.staticBatches, &f.opaque, &f.blended, &f.hiddenOpaque, &f.hiddenBlended, &f.shadow.casters})
       for (const DrawItem& item : *list) {
         if (late()) return;
@@ -590,7 +603,8 @@ class GlRenderer : public Renderer {
   const RenderFrame* frame_ = nullptr;
   std::unordered_map<const MeshData*, GpuMesh> meshes_;
   std::vector<std::pair<const MeshData*, GpuMesh>> batches_;
-  std::uint64_t batchGeneration_ = 0;
+  std::uint64_t batchGeneration_ = 0;  // of the batches uploaded, all of them
+  std::uint64_t batchesFilling_ = 0;   // of those in batches_, maybe not all yet
   std::uint64_t meshUploads_ = 0;
   Target target_;
   glm::ivec2 targetSize_{0};
@@ -600,6 +614,7 @@ class GlRenderer : public Renderer {
   std::set<std::tuple<int, int, GLuint>> warmed_;
   Target warmTarget_;
   bool warming_ = false;
+  int coveredFrames_ = 0;  // in a row, this one included
   std::chrono::steady_clock::time_point warmDeadline_;
   glm::ivec2 window_{0};
   RenderStats stats_;
