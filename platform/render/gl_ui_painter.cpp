@@ -161,9 +161,13 @@ void GlUiPainter::prepare(const UiLayout& layout, const UiLook& look, std::size_
   warmUntil_ = deadline;
   dryRun_ = true;
   texture_ = textures_.white();
+  // Elements already made cost nothing; at least one that makes a texture is done each
+  // time, however late.
   for (std::size_t i = 0; i < std::min(end, layout.elements().size()); ++i) {
-    if (std::chrono::steady_clock::now() > deadline) break;
-    if (layout.elements()[i].object.alive()) element(layout.elements()[i], look, false);
+    if (!layout.elements()[i].object.alive()) continue;
+    const std::uint64_t made = texts_.uploads() + textures_.uploads();
+    element(layout.elements()[i], look, false);
+    if (texts_.uploads() + textures_.uploads() != made && std::chrono::steady_clock::now() > deadline) break;
   }
   vertices_.clear();
   dryRun_ = false;

@@ -35,8 +35,8 @@ class GlUiPainter {
   int draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window, std::size_t first = 0,
            bool firstCovers = false);
   /// Makes the textures that the elements before `end` would draw with (their texts and
-  /// sprites) without drawing anything, stopping at `deadline`: the elements a cover hides
-  /// are then ready when it lifts.
+  /// sprites) without drawing anything, stopping at `deadline` (after at least one new
+  /// texture): the elements a cover hides are then ready when it lifts.
   void prepare(const UiLayout& layout, const UiLook& look, std::size_t end, std::chrono::steady_clock::time_point deadline);
   /// The last element that hides the whole screen of `size` pixels (an opaque plain panel
   /// over all of it, such as a loading cover): nothing drawn before it shows. -1 for none.
