@@ -159,6 +159,7 @@ int GlUiPainter::coveringElement(const UiLayout& layout, const glm::vec2& size) 
 void GlUiPainter::prepare(const UiLayout& layout, const UiLook& look, std::size_t end,
                           std::chrono::steady_clock::time_point deadline) {
   warmUntil_ = deadline;
+  hiddenTextures_.clear();  // of this frame's layout only: older ones may be gone
   dryRun_ = true;
   texture_ = textures_.white();
   // Elements already made cost nothing; at least one that makes a texture is done each
