@@ -150,6 +150,36 @@ SqliteStatement& SqliteConnection::prepare(const std::string& sql) {
   return *it->second;
 }
 
+void SqliteConnection::onCommit(std::function<void(int)> committed) {
+  committed_ = std::move(committed);
+  sqlite3_wal_hook(db_, &SqliteConnection::walHook, this);
+}
+
+int SqliteConnection::walHook(void* self, sqlite3*, const char*, int pages) {
+  static_cast<SqliteConnection*>(self)->committed_(pages);
+  return SQLITE_OK;
+}
+
+SqliteCheckpoint SqliteConnection::checkpoint() {
+  SqliteCheckpoint result;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                           &result.logPages, &result.copiedPages);
+  if (rc == SQLITE_BUSY) {
+    result.busy = true;
+  } else if (rc != SQLITE_OK) {
+    fail(db_, "checkpoint");
+  }
+  return result;
+}
+
+std::int64_t SqliteConnection::pageSize() {
+  auto& size = prepare("PRAGMA page_size");
+  size.step();
+  const std::int64_t bytes = size.integer(0);
+  finishStatements();
+  return bytes;
+}
+
 void SqliteConnection::finishStatements() {
   // Only the statements run since the last call can hold a read or bindings;
   // resetting every cached one would cost each write as much again.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ class SqliteStatement {
   sqlite3_stmt* stmt_;
 };
 
+/// What one checkpoint found and did, in pages of the write-ahead log.
+struct SqliteCheckpoint {
+  /// Pages in the log.
+  int logPages = 0;
+  /// Pages of the log now copied into the database.
+  int copiedPages = 0;
+  /// Another connection was checkpointing: nothing was done.
+  bool busy = false;
+};
+
 /// One SQLite connection in WAL mode with full synchronous commits, so that a
 /// committed transaction survives a killed process and a power loss. Used by
 /// one thread at a time; caches its prepared statements.
@@ -75,8 +86,24 @@ class SqliteConnection {
   /// read snapshot open after the operation that used it.
   void finishStatements();
 
+  /// Calls `committed` after each commit of this connection with the
+  /// number of pages in the write-ahead log, in place of SQLite's automatic
+  /// checkpoint, which this connection then no longer runs.
+  void onCommit(std::function<void(int)> committed);
+
+  /// Copies what it can of the write-ahead log into the database without
+  /// waiting for any lock or holding up readers and the writer (a passive
+  /// checkpoint). Throws StorageError on failure other than busy.
+  SqliteCheckpoint checkpoint();
+
+  /// The database's page size in bytes.
+  std::int64_t pageSize();
+
  private:
+  static int walHook(void* self, sqlite3* db, const char* name, int pages);
+
   sqlite3* db_ = nullptr;
+  std::function<void(int)> committed_;
   std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
   std::vector<SqliteStatement*> used_;
 };

@@ -74,11 +74,20 @@ class SqliteStorage::Reader {
 
 
 
-SqliteStorage::SqliteStorage(const std::string& path, std::string flag)
+SqliteStorage::SqliteStorage(const std::string& path, std::string flag, SqliteLogLimits limits)
     : path_(path), flag_(std::move(flag)) {
   auto connection = std::make_unique<SqliteConnection>(path_);
   connection->exec(kSchema);
-  writer_ = std::make_unique<SqliteWriteQueue>(std::move(connection));
+  // A log that a long reader let grow past the hard limit is cut back to it
+  // when it starts over.
+  const std::string sizeLimit =
+      "PRAGMA journal_size_limit=" + std::to_string(limits.hardPages * connection->pageSize());
+  connection->exec(sizeLimit.c_str());
+  checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, limits);
+  checkpointer_->attach(*connection);
+  writer_ = std::make_unique<SqliteWriteQueue>(
+      std::move(connection),
+      [checkpointer = checkpointer_.get()](SqliteConnection& db) { checkpointer->betweenTransactions(db); });
 }
 
 SqliteStorage::~SqliteStorage() = default;

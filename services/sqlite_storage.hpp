@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sqlite_checkpointer.hpp"
 #include "sqlite_connection.hpp"
 #include "sqlite_write_queue.hpp"
 #include "storage.hpp"
@@ -13,12 +14,13 @@ namespace kb::services {
 
 /// Storage in one SQLite file. Writes go through a SqliteWriteQueue (one
 /// writer, group commits); reads use a pool of further connections, which WAL
-/// mode lets run alongside the writer.
+/// mode lets run alongside the writer; a SqliteCheckpointer copies the log
+/// back into the database beside the writer.
 class SqliteStorage : public Storage {
  public:
   /// Opens or creates the database at `path` and its schema; `flag` is the
   /// flag id given to players stored from now on. Throws StorageError.
-  SqliteStorage(const std::string& path, std::string flag);
+  SqliteStorage(const std::string& path, std::string flag, SqliteLogLimits limits = {});
   ~SqliteStorage() override;
 
   std::string registerPlayer(const Registration& registration) override;
@@ -51,6 +53,9 @@ class SqliteStorage : public Storage {
 
   std::string path_;
   std::string flag_;
+  // Outlives the writer, which reports to it until its last commit; its
+  // connection, closed last, copies the rest of the log into the database.
+  std::unique_ptr<SqliteCheckpointer> checkpointer_;
   std::unique_ptr<SqliteWriteQueue> writer_;
   std::mutex readersMutex_;
   std::vector<std::unique_ptr<SqliteConnection>> readers_;

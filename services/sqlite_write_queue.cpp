@@ -7,8 +7,8 @@
 
 namespace kb::services {
 
-SqliteWriteQueue::SqliteWriteQueue(std::unique_ptr<SqliteConnection> connection)
-    : connection_(std::move(connection)), thread_([this] { loop(); }) {}
+SqliteWriteQueue::SqliteWriteQueue(std::unique_ptr<SqliteConnection> connection, Between between)
+    : connection_(std::move(connection)), between_(std::move(between)), thread_([this] { loop(); }) {}
 
 SqliteWriteQueue::~SqliteWriteQueue() {
   {
@@ -84,6 +84,9 @@ void SqliteWriteQueue::loop() {
     }
     for (const auto& pending : submitted) {
       pending->onDone(pending->error);
+    }
+    if (between_) {
+      between_(*connection_);
     }
   }
 }

@@ -26,8 +26,12 @@ class SqliteWriteQueue {
   /// Most jobs committed by one transaction; bounds the wait of the first.
   static constexpr std::size_t kMaxGroup = 256;
 
+  /// Run on the writer thread after each group's answers, outside any
+  /// transaction.
+  using Between = std::function<void(SqliteConnection&)>;
+
   /// Starts the writer thread, which owns `connection` from now on.
-  explicit SqliteWriteQueue(std::unique_ptr<SqliteConnection> connection);
+  explicit SqliteWriteQueue(std::unique_ptr<SqliteConnection> connection, Between between = {});
   /// Runs the jobs still queued, then stops the writer thread.
   ~SqliteWriteQueue();
   SqliteWriteQueue(const SqliteWriteQueue&) = delete;
@@ -59,6 +63,7 @@ class SqliteWriteQueue {
   void commitGroup(const std::deque<Pending*>& group);
 
   std::unique_ptr<SqliteConnection> connection_;
+  Between between_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Pending*> queue_;
