@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "sqlite_wal_buffer.hpp"
 #include "storage_error.hpp"
 
 namespace kb::services {
@@ -15,6 +16,19 @@ constexpr int kBusyTimeoutMs = 5000;
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
   throw StorageError("sqlite: " + what + ": " +
                      (db != nullptr ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+// SQLite's settings for the whole process, made once before it starts: no
+// allocation statistics (kept under a global lock taken by every allocation
+// and free, a few per cent of the writer's time), and the VFS that writes
+// each commit's log pages at once. Returns that VFS's name.
+const char* configureSqlite() {
+  static const char* const vfs = [] {
+    // Refused when SQLite is already running in this process: harmless.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return walBufferVfs();
+  }();
+  return vfs;
 }
 
 }  // namespace
@@ -100,7 +114,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
   // NOMUTEX: each connection is used by one thread at a time, so SQLite's
   // per-connection lock would only cost time.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, configureSqlite()) != SQLITE_OK) {
     const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
