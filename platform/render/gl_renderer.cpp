@@ -304,6 +304,7 @@ class GlRenderer : public Renderer {
       glClear(GL_COLOR_BUFFER_BIT);
     }
     if (cover < 0) {
+      ui_.warmUnderPicture(window);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
       glBlitFramebuffer(0, 0, scene.x, scene.y, a.x, a.y, b.x, b.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }

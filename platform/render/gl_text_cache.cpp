@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/log.hpp"
 
@@ -85,11 +86,24 @@ const GlTextCache::Entry* GlTextCache::get(const std::string& text, int pixelSiz
   e.inkLeft = right >= left ? left : 0;
   e.inkWidth = right >= left ? right - left + 1 : 0;
   e.lastUsed = frame_;
+  // A side of a power of two gets a clear texel more (texts are drawn texel for pixel, so
+  // nothing of it shows).
+  auto stored = [](int n) { return (n & (n - 1)) != 0 ? n : n == 1 ? 3 : n + 1; };
+  const glm::ivec2 texels(stored(rgba->w), stored(rgba->h));
+  e.uvScale = glm::vec2(e.size) / glm::vec2(texels);
   glGenTextures(1, &e.texture);
   glBindTexture(GL_TEXTURE_2D, e.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  if (texels == e.size) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  } else {
+    const std::vector<Uint8> clear(static_cast<std::size_t>(texels.x) * static_cast<std::size_t>(texels.y) * 4, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texels.x, texels.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

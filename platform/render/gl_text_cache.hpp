@@ -21,6 +21,9 @@ class GlTextCache {
     /// its letters may not be.
     int inkLeft = 0;
     int inkWidth = 0;
+    /// The share of the texture the text fills: a side whose length is a power of two is
+    /// stored one texel longer (see get()).
+    glm::vec2 uvScale{1};
     std::uint64_t lastUsed = 0;
   };
 
@@ -32,7 +35,9 @@ class GlTextCache {
   /// False when the font could not be opened (texts are then not drawn).
   bool ready() const { return ready_; }
   /// The texture of `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: one line),
-  /// lines centred. Null for an empty text or when the font is missing.
+  /// lines centred. Null for an empty text or when the font is missing. No side of a text's
+  /// texture is a power of two long, so that every text samples the same kind of texture:
+  /// a software rasteriser compiles a shader variant for each kind at its first draw.
   const Entry* get(const std::string& text, int pixelSize, int wrapWidth);
   /// Texts drawn into textures so far.
   std::uint64_t uploads() const { return uploads_; }

@@ -80,7 +80,7 @@ glm::vec2 GlUiPainter::measure(const std::string& s, float pixelSize, float wrap
 }
 
 void GlUiPainter::quad(const RectTransform::Rect& r, const glm::vec4& color, GLuint texture, bool flipV, float uLeft,
-                       float uRight) {
+                       float uRight, glm::vec2 uvScale) {
   if (color.a <= 0 || r.size.x <= 0 || r.size.y <= 0) return;
   // Cut to the clip, moving the texture coordinates with the edges.
   const glm::vec2 lo = glm::max(r.min, clip_.min), hi = glm::min(r.max(), clip_.max());
@@ -93,8 +93,8 @@ void GlUiPainter::quad(const RectTransform::Rect& r, const glm::vec4& color, GLu
   if (dryRun_ && !warmedTextures_.count(texture)) hiddenTextures_.insert(texture);
   const glm::vec2 a = placement_.origin + lo * placement_.scale;
   const glm::vec2 b = placement_.origin + hi * placement_.scale;
-  const float u0 = uLeft + t0.x * (uRight - uLeft), u1 = uLeft + t1.x * (uRight - uLeft);
-  const float v0 = flipV ? 1.f - t0.y : t0.y, v1 = flipV ? 1.f - t1.y : t1.y;
+  const float u0 = (uLeft + t0.x * (uRight - uLeft)) * uvScale.x, u1 = (uLeft + t1.x * (uRight - uLeft)) * uvScale.x;
+  const float v0 = (flipV ? 1.f - t0.y : t0.y) * uvScale.y, v1 = (flipV ? 1.f - t1.y : t1.y) * uvScale.y;
   const UiVertex q[6] = {{{a.x, a.y}, {u0, v0}, color}, {{b.x, a.y}, {u1, v0}, color}, {{b.x, b.y}, {u1, v1}, color},
                          {{a.x, a.y}, {u0, v0}, color}, {{b.x, b.y}, {u1, v1}, color}, {{a.x, b.y}, {u0, v1}, color}};
   vertices_.insert(vertices_.end(), std::begin(q), std::end(q));
@@ -125,7 +125,8 @@ void GlUiPainter::text(const std::string& s, float pixelSize, const RectTransfor
   // empty rest would still be blended over the whole window's width.
   const float w = static_cast<float>(e->size.x);
   const float left = static_cast<float>(e->inkLeft), ink = static_cast<float>(e->inkWidth);
-  if (ink > 0) quad({{min.x + left / k, min.y}, {ink / k, size.y}}, color, e->texture, true, left / w, (left + ink) / w);
+  if (ink > 0) quad({{min.x + left / k, min.y}, {ink / k, size.y}}, color, e->texture, true, left / w, (left + ink) / w,
+                    e->uvScale);
   if (endPoint) *endPoint = {min.x + size.x, min.y + size.y * 0.5f};
 }
 
@@ -175,41 +176,54 @@ void GlUiPainter::prepare(const UiLayout& layout, const UiLook& look, std::size_
 }
 
 // A software rasteriser compiles a shader variant for each kind of texture it samples
-// (its filters, its wrap, whether each side is a power of two): a new text of such a size
-// (a subtitle 1024 pixels wide) would pay one in the frame it first shows, and so would
-// the first sprite of its kind. So under a cover, one pixel at the screen's corner, which
-// the cover's clear then replaces, is drawn with a texture of each kind texts come in and
-// with each texture the hidden elements draw with.
-void GlUiPainter::warmTextureKinds() {
-  constexpr int kTextKinds = 4;  // by two sides a power of two or not
+// (its filters, its wrap, whether each side is a power of two): the first text would pay
+// one in the frame it first shows, and so would the first sprite of its kind. Texts come
+// in one kind (no side a power of two, GlTextCache), so that one is drawn once into one
+// pixel at the screen's corner, which the scene's picture or the cover's clear then
+// replaces; under a cover, so is each texture the hidden elements draw with.
+void GlUiPainter::pixel(GLuint texture) {
+  flush();
+  texture_ = texture;
+  const glm::vec2 a = placement_.origin, b = a + 1.f;
+  const glm::vec4 color(1);
+  const UiVertex q[6] = {{{a.x, a.y}, {0, 0}, color}, {{b.x, a.y}, {1, 0}, color}, {{b.x, b.y}, {1, 1}, color},
+                         {{a.x, a.y}, {0, 0}, color}, {{b.x, b.y}, {1, 1}, color}, {{a.x, b.y}, {0, 1}, color}};
+  vertices_.insert(vertices_.end(), std::begin(q), std::end(q));
+  flush();
+}
+
+void GlUiPainter::warmTextKind() {
+  if (textKindWarmed_) return;
+  textKindWarmed_ = true;
+  const glm::ivec2 size(3);
+  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(size.x * size.y) * 4, 0);
+  GLuint texture = 0;  // as GlTextCache makes them
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  pixel(texture);
+  glDeleteTextures(1, &texture);
+}
+
+void GlUiPainter::warmUnderPicture(const glm::ivec2& window) {
+  if (textKindWarmed_) return;
+  begin(window);
   const int calls = drawCalls_;
-  auto pixel = [&](GLuint texture) {
-    flush();
-    texture_ = texture;
-    const glm::vec2 a = placement_.origin, b = a + 1.f;
-    const glm::vec4 color(1);
-    const UiVertex q[6] = {{{a.x, a.y}, {0, 0}, color}, {{b.x, a.y}, {1, 0}, color}, {{b.x, b.y}, {1, 1}, color},
-                           {{a.x, a.y}, {0, 0}, color}, {{b.x, b.y}, {1, 1}, color}, {{a.x, b.y}, {0, 1}, color}};
-    vertices_.insert(vertices_.end(), std::begin(q), std::end(q));
-    flush();
-  };
+  warmTextKind();
+  texture_ = textures_.white();
+  drawCalls_ = calls;
+  end();
+}
+
+void GlUiPainter::warmTextureKinds() {
+  const int calls = drawCalls_;
   auto late = [&] { return std::chrono::steady_clock::now() > warmUntil_; };
-  while (warmedTextKinds_ < kTextKinds && !late()) {
-    const int i = warmedTextKinds_++;
-    const glm::ivec2 size(2 + (i & 1), 2 + ((i >> 1) & 1));
-    const std::vector<std::uint8_t> clear(static_cast<std::size_t>(size.x * size.y) * 4, 0);
-    GLuint texture = 0;  // as GlTextCache makes them
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    pixel(texture);
-    glDeleteTextures(1, &texture);
-  }
+  warmTextKind();
   for (auto it = hiddenTextures_.begin(); it != hiddenTextures_.end() && !late();) {
     if (warmedTextures_.insert(*it).second) pixel(*it);
     it = hiddenTextures_.erase(it);
@@ -236,8 +250,7 @@ void GlUiPainter::clearPanel(const RectTransform::Rect& r, const glm::vec4& colo
   ++drawCalls_;
 }
 
-int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window, std::size_t first,
-                      bool firstCovers) {
+void GlUiPainter::begin(const glm::ivec2& window) {
   drawCalls_ = 0;
   window_ = window;
   glViewport(0, 0, window.x, window.y);
@@ -253,15 +266,23 @@ int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ive
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   texture_ = textures_.white();
+}
 
+void GlUiPainter::end() {
+  flush();
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+int GlUiPainter::draw(const UiLayout& layout, const UiLook& look, const glm::ivec2& window, std::size_t first,
+                      bool firstCovers) {
+  begin(window);
   if (firstCovers) warmTextureKinds();
   for (std::size_t i = first; i < layout.elements().size(); ++i) {
     const UiElement& e = layout.elements()[i];
     if (e.object.alive()) element(e, look, firstCovers && i == first);
   }
-  flush();
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
+  end();
   return drawCalls_;
 }
 

@@ -38,6 +38,9 @@ class GlUiPainter {
   /// sprites) without drawing anything, stopping at `deadline` (after at least one new
   /// texture): the elements a cover hides are then ready when it lifts.
   void prepare(const UiLayout& layout, const UiLook& look, std::size_t end, std::chrono::steady_clock::time_point deadline);
+  /// Draws once what the first text would otherwise compile in the frame it shows, into a
+  /// pixel that the scene's picture, drawn next over the whole placement, replaces.
+  void warmUnderPicture(const glm::ivec2& window);
   /// The last element that hides the whole screen of `size` pixels (an opaque plain panel
   /// over all of it, such as a loading cover): nothing drawn before it shows. -1 for none.
   static int coveringElement(const UiLayout& layout, const glm::vec2& size);
@@ -49,12 +52,16 @@ class GlUiPainter {
     glm::vec4 color;
   };
   void quad(const RectTransform::Rect& screenRect, const glm::vec4& color, GLuint texture, bool flipV = false,
-            float u0 = 0, float u1 = 1);
+            float u0 = 0, float u1 = 1, glm::vec2 uvScale = glm::vec2(1));
   void frame(const RectTransform::Rect& r, float thickness, const glm::vec4& color);
   void text(const std::string& s, float pixelSize, const RectTransform::Rect& box, const glm::vec4& color,
             bool centred, glm::vec2* endPoint = nullptr);
   void flush();
   void element(const UiElement& e, const UiLook& look, bool panelCovers);
+  void begin(const glm::ivec2& window);
+  void end();
+  void pixel(GLuint texture);
+  void warmTextKind();
   void warmTextureKinds();
   void clearPanel(const RectTransform::Rect& r, const glm::vec4& color, const glm::ivec2& window);
 
@@ -74,7 +81,7 @@ class GlUiPainter {
   glm::ivec2 window_{0};
   bool dryRun_ = false;  // prepare(): textures made, nothing drawn
   std::chrono::steady_clock::time_point warmUntil_;  // the last prepare()'s deadline
-  int warmedTextKinds_ = 0;
+  bool textKindWarmed_ = false;
   std::set<GLuint> hiddenTextures_;  // met in prepare(), to be drawn once
   std::set<GLuint> warmedTextures_;
 };
