@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/audio/sdl_audio_output.hpp"
+#include "platform/render/gl_text_cache.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/resources.hpp"
 #include "platform/ui/downloaded_image.hpp"
@@ -297,6 +298,42 @@ TEST(SdlAudioOutput, PlaysStopsAndReportsMissingClips) {
   EXPECT_EQ(audio->play("voices/none.ogg", false), 0u);
   EXPECT_EQ(audio->play("voices/none.ogg", false), 0u);
   EXPECT_EQ(log.count("audio clip 'voices/none.ogg' not found (no resources/voices/none.ogg)"), 1);
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// Every text samples the same kind of texture: no side of its texture is a power of two
+// long (a side that would be is one clear texel longer), and the share the text fills is
+// what the painter scales its coordinates by.
+TEST(GlTextCache, NoSideOfATextsTextureIsAPowerOfTwo) {
+  std::string error;
+  auto window = test::openOffscreen({64, 64}, &error);
+  ASSERT_TRUE(window) << error;
+  GlTextCache texts;
+  ASSERT_TRUE(texts.ready());
+  auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+  int padded = 0;
+  // Sizes and lengths enough to meet power-of-two widths and heights (16 and 32 px tall
+  // lines, wrapped texts as wide as their 256 px box).
+  for (int px : {8, 11, 13, 16, 24, 27})
+    for (int wrap : {0, 256})
+      for (const char* s : {"i", "ii", "Loading...", "The knocking stops at three.", "W W W W W W W W W W W W W W W W"}) {
+        const GlTextCache::Entry* e = texts.get(s, px, wrap);
+        ASSERT_NE(e, nullptr) << s;
+        GLint w = 0, h = 0;
+        glBindTexture(GL_TEXTURE_2D, e->texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        EXPECT_FALSE(pot(w) || pot(h)) << s << " at " << px << " px: " << w << "x" << h;
+        EXPECT_FLOAT_EQ(e->uvScale.x * static_cast<float>(w), static_cast<float>(e->size.x)) << s;
+        EXPECT_FLOAT_EQ(e->uvScale.y * static_cast<float>(h), static_cast<float>(e->size.y)) << s;
+        if (w != e->size.x || h != e->size.y) ++padded;
+      }
+  EXPECT_GT(padded, 0) << "no text met a power-of-two side, so none was checked being padded";
 }
 
 }  // namespace
