@@ -72,6 +72,59 @@ TEST(GlRenderer, RenderTestSceneMatchesItsReferencePicture) {
   EXPECT_LT(static_cast<double>(far) / pixels, 0.005) << "pixels far off; picture drawn: " << actual;
 }
 
+// The heaviest story scenes at night, entered from Boot as a player reaches them and drawn
+// offscreen at a fixed moment after their loading cover has lifted: the lamps, the torch with its soft shadow, the fog and the
+// dressed figures, each against its stored picture with the same tolerance as above.
+// These pictures keep the look while the lit shader is made cheaper. Being dark, they
+// also take a closer bound: a lost lighting term (the highlight, say) moves many pixels
+// a few steps, rounding one or two, so fewer than 0.05% may differ by more than 3.
+TEST(GlRenderer, HeavyStoryScenesMatchTheirReferencePictures) {
+  for (const char* scene : {"Kampung", "Hutan"}) {
+    SCOPED_TRACE(scene);
+    std::string error;
+    auto window = test::openOffscreen({480, 270}, &error);
+    ASSERT_TRUE(window) << error;
+    test::SceneHarness h(test::displayOf({480, 270}));
+    ASSERT_TRUE(h.load("Boot"));
+    h.script(Json::parse(std::string(R"([{"at": 0.05, "do": "load", "scene": ")") + scene + R"("}])"));
+    h.runUntil(4);
+    ASSERT_EQ(h.engine().activeSceneName(), scene);
+    auto renderer = createGlRenderer(h.engine().resources());
+    ASSERT_TRUE(renderer);
+    UiLayout ui;
+    renderer->render(h.engine(), ui, {}, window->drawableSize());
+    ASSERT_GT(renderer->stats().sceneDrawCalls, 0) << "the loading cover has lifted";
+    EXPECT_GT(renderer->stats().shadowDrawCalls, 0) << "the torch casts";
+    ImageData shot = renderer->capture();
+    const fs::path reference = fs::path(KUMBARING_RENDER_REFERENCE) / (std::string(scene) + ".png");
+    const fs::path actual = fs::temp_directory_path() / (std::string(scene) + "-actual.png");
+    shot.writePng(actual);
+    if (std::getenv("KUMBARING_UPDATE_REFERENCE")) {
+      ASSERT_TRUE(shot.writePng(reference));
+    }
+    auto expected = ImageData::load(reference, &error);
+    ASSERT_TRUE(expected) << reference << ": " << error;
+    ASSERT_EQ(expected->width, shot.width);
+    ASSERT_EQ(expected->height, shot.height);
+    double sum = 0;
+    std::size_t far = 0, off = 0;
+    for (std::size_t i = 0; i < shot.rgba.size(); i += 4) {
+      int worst = 0;
+      for (std::size_t c = 0; c < 3; ++c) {
+        const int d = std::abs(int(shot.rgba[i + c]) - int(expected->rgba[i + c]));
+        sum += d;
+        worst = std::max(worst, d);
+      }
+      if (worst > 48) ++far;
+      if (worst > 3) ++off;
+    }
+    const double pixels = static_cast<double>(shot.rgba.size() / 4);
+    EXPECT_LT(sum / (pixels * 3), 2.0) << "mean difference; picture drawn: " << actual;
+    EXPECT_LT(static_cast<double>(far) / pixels, 0.005) << "pixels far off; picture drawn: " << actual;
+    EXPECT_LT(static_cast<double>(off) / pixels, 0.0005) << "pixels a few steps off; picture drawn: " << actual;
+  }
+}
+
 // The real text measure gives a label's glyphs, not the width it may wrap to: a short
 // label over a whole row of buttons is as wide as its letters, a long one wraps to its
 // rectangle and stays inside it.
