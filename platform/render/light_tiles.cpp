@@ -4,6 +4,55 @@
 #include <cmath>
 
 namespace kb {
+namespace {
+
+// A spot light's reach: the points within its range inside its outer cone. They all lie in
+// the cone of that half angle and of height `range` along the axis (a point at distance r
+// and angle a from the axis is r cos a along it and r sin a out from it), so that cone
+// stands for the light below; beyond 80 degrees its base is too wide to cull anything.
+// Only its part beyond the near plane can be seen: that lies between two of its disks, the
+// first one that reaches past the near plane and its base.
+struct Cone {
+  glm::vec3 axis{0};                // in view space (GL's, looking down -Z)
+  glm::vec3 centre[2]{};            // of the two disks
+  float radius[2]{};
+  bool seen = false;                // some of it lies beyond the near plane
+};
+
+bool narrowCone(const LightItem& l) { return l.kind == LightItem::Kind::Spot && l.cosOuter > std::cos(glm::radians(80.f)); }
+
+Cone viewedCone(const LightItem& l, const glm::mat4& view, float nearPlane) {
+  Cone c;
+  const glm::vec3 apex(view * glm::vec4(l.position, 1));
+  c.axis = glm::normalize(glm::mat3(view) * l.direction);
+  const float slope = std::sqrt(std::max(0.f, 1 - l.cosOuter * l.cosOuter)) / l.cosOuter;  // radius per metre
+  // How far ahead of the eye the disk t metres down the axis reaches: linear in t.
+  const float ahead0 = -apex.z;
+  const float aheadPerMetre = -c.axis.z + slope * std::sqrt(std::max(0.f, 1 - c.axis.z * c.axis.z));
+  float t0 = 0;
+  if (ahead0 < nearPlane) {
+    if (aheadPerMetre <= 0) return c;
+    t0 = (nearPlane - ahead0) / aheadPerMetre;
+    if (t0 >= l.range) return c;
+  }
+  c.seen = true;
+  c.centre[0] = apex + c.axis * t0;
+  c.radius[0] = t0 * slope;
+  c.centre[1] = apex + c.axis * l.range;
+  c.radius[1] = l.range * slope;
+  return c;
+}
+
+// True when both disks, and so everything of the cone between them, lie wholly on the
+// outer side of the plane dot(n, p) + w = 0 (n of unit length, pointing in).
+bool outside(const Cone& c, const glm::vec3& n, float w) {
+  const float across = std::sqrt(std::max(0.f, 1 - glm::dot(n, c.axis) * glm::dot(n, c.axis)));
+  for (int i = 0; i < 2; ++i)
+    if (glm::dot(n, c.centre[i]) + w + c.radius[i] * across >= 0) return false;
+  return true;
+}
+
+}  // namespace
 
 void LightTiles::assign(const std::vector<LightItem>& lights, const glm::mat4& view, const glm::mat4& projection,
                         float nearPlane) {
@@ -36,8 +85,31 @@ void LightTiles::assign(const std::vector<LightItem>& lights, const glm::mat4& v
         y1 = tile(hi.y, kTilesY);
       }
     }
+    // A spot light is kept only in the tiles whose own frustum its cone reaches: a torch
+    // at the eye reaches the near plane, and with that its sphere every tile, while its
+    // cone lights only the middle of the picture. The tile's side planes pass through the
+    // eye: x = ndc.x w and y = ndc.y w in clip space, as rows of the projection.
+    const bool culledByCone = narrowCone(l);
+    Cone cone;
+    if (culledByCone) {
+      cone = viewedCone(l, view, nearPlane);
+      if (!cone.seen) continue;
+    }
+    const glm::mat4 rows = glm::transpose(projection);  // rows[i]: the projection's row i
+    auto planeOutside = [&](const glm::vec4& p) {
+      const float length = glm::length(glm::vec3(p));
+      return length > 0 && outside(cone, glm::vec3(p) / length, p.w / length);
+    };
+    auto edge = [](int i, int tiles) { return static_cast<float>(i) / static_cast<float>(tiles) * 2 - 1; };
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
+        if (culledByCone) {
+          const float left = edge(x, kTilesX), right = edge(x + 1, kTilesX);
+          const float bottom = edge(y, kTilesY), top = edge(y + 1, kTilesY);
+          if (planeOutside(rows[0] - left * rows[3]) || planeOutside(right * rows[3] - rows[0]) ||
+              planeOutside(rows[1] - bottom * rows[3]) || planeOutside(top * rows[3] - rows[1]))
+            continue;
+        }
         std::uint32_t& t = packed[static_cast<std::size_t>(y * kTilesX + x)];
         const std::uint32_t n = t & 15u;
         t = (t & ~15u) | (static_cast<std::uint32_t>(index) << (4 + 3 * n)) | (n + 1);
