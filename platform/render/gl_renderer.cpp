@@ -81,7 +81,7 @@ uniform int uShadowLight;              // the light the shadow map is drawn for,
 uniform vec3 uFogColor;
 uniform vec4 uFog;                     // linear a - b d; exp2(-(c d + e d^2))
 out vec4 fragColor;
-float spotShadow(vec3 world, vec3 n, vec3 l);
+float spotShadow(vec3 world, vec3 n);
 void main() {
   vec4 base = texture(uTexture, vUv) * uColor;
   if (base.a < uAlphaCutoff) discard;
@@ -93,9 +93,10 @@ void main() {
   vec3 diffuse = uAmbient;
   vec3 specular = vec3(0.0);
   // The shadowed light's factor once per pixel, not inside the loop where every light
-  // would pay for it.
+  // would pay for it. Its position comes as a uniform of its own: read from the light
+  // array by an index, it would be gathered pixel by pixel.
   float shadow = 1.0;
-  if (uShadowLight >= 0) shadow = spotShadow(vWorld, n, normalize(uLightPos[max(uShadowLight, 0)].xyz - vWorld));
+  if (uShadowLight >= 0) shadow = spotShadow(vWorld, n);
   ivec2 cell = min(ivec2(gl_FragCoord.xy * uTileScale), ivec2(TILES_X - 1, TILES / TILES_X - 1));
   int tile = cell.y * TILES_X + cell.x;
   uint lights = uLightTiles[tile >> 2][tile & 3];

@@ -34,9 +34,10 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;    // world to the map's texture coordinates and depth
 uniform vec3 uShadowParams;    // x: texel size per metre of distance, y: 1 soft, z: texel size in the map
 uniform vec3 uShadowLightPos;
-float spotShadow(vec3 world, vec3 n, vec3 l) {
-  float dist = length(uShadowLightPos - world);
-  float ndl = clamp(dot(n, l), 0.0, 1.0);
+float spotShadow(vec3 world, vec3 n) {
+  vec3 toLight = uShadowLightPos - world;
+  float dist = length(toLight);
+  float ndl = clamp(dot(n, toLight) / max(dist, 1e-6), 0.0, 1.0);
   vec3 p = world + n * (uShadowParams.x * dist * (2.0 - ndl));
   vec4 s = uShadowMatrix * vec4(p, 1.0);
   if (s.w <= 0.0) return 1.0;

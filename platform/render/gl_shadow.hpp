@@ -14,9 +14,9 @@ namespace kb {
 /// before the scene, and what the lit shader needs to sample it (hardware depth compare,
 /// a 2x2 filtered tap for hard shadows, four for soft ones).
 ///
-/// The lit fragment shader declares `float spotShadow(vec3 world, vec3 normal, vec3 toLight)`
-/// and appends `fragmentSource()`, which defines it; it multiplies the shadow light's
-/// contribution by it (1 lit, 0 in shadow). Needs a current GL context throughout.
+/// The lit fragment shader declares `float spotShadow(vec3 world, vec3 normal)` and appends
+/// `fragmentSource()`, which defines it (with the light's position as a uniform of its
+/// own); it multiplies the shadow light's contribution by it (1 lit, 0 in shadow). Needs a current GL context throughout.
 class GlShadow {
  public:
   /// A mesh as uploaded by the renderer.
