@@ -74,9 +74,8 @@ uniform vec3 uCameraPos;
 uniform uvec4 uLightTiles[TILES / 4];  // per screen tile: count in bits 0-3, then 3 bits a light
 uniform vec2 uTileScale;               // tiles per target pixel
 uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position (or -direction), w 1 local, 0 directional
-uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction of travel, w cos(outer half angle)
+uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction of travel, w -cos(outer half angle), over cos inner - cos outer
 uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour * intensity, w 1 / range (0 directional)
-uniform float uLightCosInner[MAX_LIGHTS];
 uniform int uShadowLight;              // the light the shadow map is drawn for, -1 none
 uniform vec3 uFogColor;
 uniform vec4 uFog;                     // linear a - b d; exp2(-(c d + e d^2))
@@ -111,13 +110,17 @@ void main() {
     float t2 = t * t;
     float w = clamp(1.0 - t2 * t2, 0.0, 1.0);
     float att = w * w / (1.0 + 25.0 * t2);
-    att *= smoothstep(uLightDir[i].w, uLightCosInner[i], dot(-l, uLightDir[i].xyz));
+    // smoothstep(cos outer, cos inner, cos a) with the division done once a frame: the
+    // direction comes scaled by 1 / (cos inner - cos outer) and w is -cos outer as much.
+    float cone = clamp(dot(-l, uLightDir[i].xyz) + uLightDir[i].w, 0.0, 1.0);
+    att *= cone * cone * (3.0 - 2.0 * cone);
     att *= mix(1.0, shadow, float(i == uShadowLight));
     float ndl = dot(n, l);
     float s = max(dot(n, normalize(l + toEye)), 0.0);
     s *= s; s *= s; s *= s; s *= s; s *= s;
-    diffuse += uLightColor[i].rgb * (max(ndl, 0.0) * att);
-    specular += uLightColor[i].rgb * (s * 0.15 * att * float(ndl > 0.0));
+    vec3 c = uLightColor[i].rgb * att;
+    diffuse += c * max(ndl, 0.0);
+    specular += c * (s * 0.15 * float(ndl > 0.0));
   }
   vec3 color = mix(base.rgb, base.rgb * diffuse + specular, uLit) + uEmission;
   float f = min(clamp(uFog.x - uFog.y * eyeDist, 0.0, 1.0), exp2(-(uFog.z + uFog.w * eyeDist) * eyeDist));
@@ -337,7 +340,7 @@ class GlRenderer : public Renderer {
  private:
   struct Uniforms {
     GLint model, viewProjection, normalMatrix, tiling, color, emission, lit, alphaCutoff, ambient, cameraPos;
-    GLint lightTiles, tileScale, lightPos, lightDir, lightColor, lightCosInner, fogColor, fog;
+    GLint lightTiles, tileScale, lightPos, lightDir, lightColor, fogColor, fog;
     GLint joints = -1;  // the skinned variant's joint matrices
   };
 
@@ -358,7 +361,6 @@ class GlRenderer : public Renderer {
     u.lightPos = p.uniform("uLightPos");
     u.lightDir = p.uniform("uLightDir");
     u.lightColor = p.uniform("uLightColor");
-    u.lightCosInner = p.uniform("uLightCosInner");
     u.fogColor = p.uniform("uFogColor");
     u.fog = p.uniform("uFog");
     return u;
@@ -476,15 +478,18 @@ class GlRenderer : public Renderer {
     glUniform3fv(u_.ambient, 1, glm::value_ptr(f.ambient));
     glUniform3fv(u_.cameraPos, 1, glm::value_ptr(f.cameraPosition));
     glm::vec4 pos[RenderFrame::kMaxLights], dir[RenderFrame::kMaxLights], col[RenderFrame::kMaxLights];
-    float inner[RenderFrame::kMaxLights] = {};
     const auto n = static_cast<GLsizei>(f.lights.size());
     for (std::size_t i = 0; i < f.lights.size(); ++i) {
       const LightItem& l = f.lights[i];
       const bool directional = l.kind == LightItem::Kind::Directional;
       pos[i] = directional ? glm::vec4(-l.direction, 0) : glm::vec4(l.position, 1);
-      dir[i] = glm::vec4(l.direction, l.kind == LightItem::Kind::Spot ? l.cosOuter : -2.f);
+      // A point or directional light's cone is open: cos outer -2 and inner -1 let every
+      // direction through.
+      const bool spot = l.kind == LightItem::Kind::Spot;
+      const float outer = spot ? l.cosOuter : -2.f, inner = spot ? l.cosInner : -1.f;
+      const float scale = inner > outer ? 1.f / (inner - outer) : 1e6f;
+      dir[i] = glm::vec4(l.direction * scale, -outer * scale);
       col[i] = glm::vec4(l.color, directional ? 0.f : 1.f / l.range);
-      inner[i] = l.kind == LightItem::Kind::Spot ? l.cosInner : -1.f;
     }
     static_assert(LightTiles::kTilesX == 16 && LightTiles::kTilesX * LightTiles::kTilesY == 144, "as the shader's TILES");
     glUniform4uiv(u_.lightTiles, static_cast<GLsizei>(f.lightTiles.packed.size() / 4), f.lightTiles.packed.data());
@@ -494,7 +499,6 @@ class GlRenderer : public Renderer {
       glUniform4fv(u_.lightPos, n, glm::value_ptr(pos[0]));
       glUniform4fv(u_.lightDir, n, glm::value_ptr(dir[0]));
       glUniform4fv(u_.lightColor, n, glm::value_ptr(col[0]));
-      glUniform1fv(u_.lightCosInner, n, inner);
     }
     glUniform3fv(u_.fogColor, 1, glm::value_ptr(f.fog.color));
     glUniform4fv(u_.fog, 1, glm::value_ptr(fogTerms(f.fog)));
