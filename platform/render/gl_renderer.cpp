@@ -100,7 +100,11 @@ void main() {
   int tile = cell.y * TILES_X + cell.x;
   uint lights = uLightTiles[tile >> 2][tile & 3];
   int count = uLit > 0.5 ? int(lights & 15u) : 0;
-  for (int k = 0; k < count; ++k) {
+  // Tested at the end: a software rasteriser runs a loop's body until no pixel of the
+  // block is left in it, so a test at the top costs one more pass through the body with
+  // every pixel masked off. A tile without lights passes once and adds nothing.
+  int k = 0;
+  do {
     int i = int((lights >> uint(4 + 3 * k)) & 7u);
     vec3 d = uLightPos[i].xyz - vWorld * uLightPos[i].w;
     float dist2 = max(dot(d, d), 1e-8);
@@ -115,13 +119,14 @@ void main() {
     float cone = clamp(dot(-l, uLightDir[i].xyz) + uLightDir[i].w, 0.0, 1.0);
     att *= cone * cone * (3.0 - 2.0 * cone);
     att *= mix(1.0, shadow, float(i == uShadowLight));
+    att = k < count ? att : 0.0;
     float ndl = dot(n, l);
     float s = max(dot(n, normalize(l + toEye)), 0.0);
     s *= s; s *= s; s *= s; s *= s; s *= s;
     vec3 c = uLightColor[i].rgb * att;
     diffuse += c * max(ndl, 0.0);
     specular += c * (s * 0.15 * float(ndl > 0.0));
-  }
+  } while (++k < count);
   vec3 color = mix(base.rgb, base.rgb * diffuse + specular, uLit) + uEmission;
   float f = min(clamp(uFog.x - uFog.y * eyeDist, 0.0, 1.0), exp2(-(uFog.z + uFog.w * eyeDist) * eyeDist));
   fragColor = vec4(mix(uFogColor, color, f), base.a);
