@@ -89,6 +89,7 @@ void main() {
   vec3 fromEye = vWorld - uCameraPos;
   float eyeDist = length(fromEye);
   vec3 toEye = -fromEye / max(eyeDist, 1e-6);
+  float nde = dot(n, toEye);
   vec3 diffuse = uAmbient;
   vec3 specular = vec3(0.0);
   // The shadowed light's factor once per pixel, not inside the loop where every light
@@ -121,7 +122,8 @@ void main() {
     att *= mix(1.0, shadow, float(i == uShadowLight));
     att = k < count ? att : 0.0;
     float ndl = dot(n, l);
-    float s = max(dot(n, normalize(l + toEye)), 0.0);
+    // n . normalize(l + e) from dot products: |l + e|^2 = 2 + 2 l . e for unit l and e.
+    float s = max((ndl + nde) * inversesqrt(max(2.0 + 2.0 * dot(l, toEye), 1e-8)), 0.0);
     s *= s; s *= s; s *= s; s *= s; s *= s;
     vec3 c = uLightColor[i].rgb * att;
     diffuse += c * max(ndl, 0.0);
