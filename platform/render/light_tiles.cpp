@@ -57,12 +57,32 @@ bool outside(const Cone& c, const glm::vec3& n, float w) {
 void LightTiles::assign(const std::vector<LightItem>& lights, const glm::mat4& view, const glm::mat4& projection,
                         float nearPlane) {
   packed.fill(0);
+  // The tiles' side planes pass through the eye: x = ndc.x w and y = ndc.y w in clip space,
+  // as rows of the projection, each of unit normal, pointing to larger x (or y).
+  const glm::mat4 rows = glm::transpose(projection);  // rows[i]: the projection's row i
+  auto edgePlane = [&](int row, int i, int tiles) {
+    const float ndc = static_cast<float>(i) / static_cast<float>(tiles) * 2 - 1;
+    const glm::vec4 p = rows[row] - ndc * rows[3];
+    const float length = glm::length(glm::vec3(p));
+    return length > 0 ? p / length : glm::vec4(0, 0, 0, 1);
+  };
+  std::array<glm::vec4, kTilesX + 1> xEdges;
+  std::array<glm::vec4, kTilesY + 1> yEdges;
+  for (int i = 0; i <= kTilesX; ++i) xEdges[static_cast<std::size_t>(i)] = edgePlane(0, i, kTilesX);
+  for (int i = 0; i <= kTilesY; ++i) yEdges[static_cast<std::size_t>(i)] = edgePlane(1, i, kTilesY);
+  // The four planes of a tile, pointing into it.
+  auto tilePlanes = [&](int x, int y) {
+    return std::array<glm::vec4, 4>{xEdges[static_cast<std::size_t>(x)], -xEdges[static_cast<std::size_t>(x + 1)],
+                                    yEdges[static_cast<std::size_t>(y)], -yEdges[static_cast<std::size_t>(y + 1)]};
+  };
+
   for (std::size_t index = 0; index < lights.size() && index < kMaxLights; ++index) {
     const LightItem& l = lights[index];
     int x0 = 0, x1 = kTilesX - 1, y0 = 0, y1 = kTilesY - 1;
-    if (l.kind != LightItem::Kind::Directional) {
-      const glm::vec3 c(view * glm::vec4(l.position, 1));
-      const float r = l.range;
+    const bool local = l.kind != LightItem::Kind::Directional;
+    const glm::vec3 c(view * glm::vec4(l.position, 1));
+    const float r = l.range;
+    if (local) {
       // In front of the near plane the corners of the sphere's box project to a rectangle
       // that holds the sphere's outline; once the sphere crosses it, any pixel may be lit.
       if (-(c.z - r) < nearPlane) continue;  // wholly behind the near plane
@@ -87,29 +107,24 @@ void LightTiles::assign(const std::vector<LightItem>& lights, const glm::mat4& v
     }
     // A spot light is kept only in the tiles whose own frustum its cone reaches: a torch
     // at the eye reaches the near plane, and with that its sphere every tile, while its
-    // cone lights only the middle of the picture. The tile's side planes pass through the
-    // eye: x = ndc.x w and y = ndc.y w in clip space, as rows of the projection.
+    // cone lights only the middle of the picture.
     const bool culledByCone = narrowCone(l);
     Cone cone;
     if (culledByCone) {
       cone = viewedCone(l, view, nearPlane);
       if (!cone.seen) continue;
     }
-    const glm::mat4 rows = glm::transpose(projection);  // rows[i]: the projection's row i
-    auto planeOutside = [&](const glm::vec4& p) {
-      const float length = glm::length(glm::vec3(p));
-      return length > 0 && outside(cone, glm::vec3(p) / length, p.w / length);
-    };
-    auto edge = [](int i, int tiles) { return static_cast<float>(i) / static_cast<float>(tiles) * 2 - 1; };
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
-        if (culledByCone) {
-          const float left = edge(x, kTilesX), right = edge(x + 1, kTilesX);
-          const float bottom = edge(y, kTilesY), top = edge(y + 1, kTilesY);
-          if (planeOutside(rows[0] - left * rows[3]) || planeOutside(right * rows[3] - rows[0]) ||
-              planeOutside(rows[1] - bottom * rows[3]) || planeOutside(top * rows[3] - rows[1]))
-            continue;
+        // Within the box, a tile in its corners may still miss the sphere (and a spot's
+        // cone): both are tested against the tile's planes.
+        bool missed = false;
+        for (const glm::vec4& p : tilePlanes(x, y)) {
+          if (!local) break;
+          const glm::vec3 n(p);
+          if (glm::dot(n, c) + p.w < -r || (culledByCone && outside(cone, n, p.w))) missed = true;
         }
+        if (missed) continue;
         std::uint32_t& t = packed[static_cast<std::size_t>(y * kTilesX + x)];
         const std::uint32_t n = t & 15u;
         t = (t & ~15u) | (static_cast<std::uint32_t>(index) << (4 + 3 * n)) | (n + 1);

@@ -189,33 +189,40 @@ TEST(FrameBuilder, EachScreenTileKeepsOnlyTheLightsThatCanReachIt) {
   EXPECT_GT(upTiles, 0);
 }
 
-// A spot light is listed only in the tiles its cone can reach: a torch at the eye (whose
-// sphere reaches every tile) lights the middle of the picture, a spot behind the camera
-// aimed away from the view none of it. Whatever is culled, every point the light can reach (inside its outer
-// cone and its range, in front of the camera) lands in a tile that lists it.
-TEST(FrameBuilder, SpotLightsAreListedOnlyWhereTheirConeReaches) {
+// A light is listed only in the tiles its reach can touch: a lamp's sphere is tested
+// against each tile's frustum (not only its box on screen), a spot light's cone too, so a
+// torch at the eye (whose sphere reaches every tile) lights the middle of the picture and a
+// spot behind the camera aimed away from the view none of it. Whatever is culled, every
+// point the light can reach (within its range and outer cone, in front of the camera)
+// lands in a tile that lists it.
+TEST(FrameBuilder, LightsAreListedOnlyInTheTilesTheyCanReach) {
   struct Case {
     const char* name;
-    glm::vec3 position, aim;  // aim: a point the spot looks at
-    float spotAngle;
+    const char* type;
+    glm::vec3 position, aim;  // aim: a point a spot looks at
+    float spotAngle, range;
     int fewestTiles, mostTiles;
   };
   const int all = LightTiles::kTilesX * LightTiles::kTilesY;
   const std::vector<Case> cases = {
-      {"a torch at the eye lights the middle", {0, 1, -10}, {0, 1, 0}, 52, 20, all * 3 / 5},
-      {"a torch beside and below the eye lights more of its side", {0.2f, 0.85f, -10}, {0.2f, 0.85f, 0}, 52, 20, all - 20},
-      {"a spot beside the road aimed across it", {6, 3, 0}, {-2, 0, 2}, 40, 4, all - 20},
-      {"a spot behind the camera aimed away from the view", {0, 1, -11}, {0, 1, -20}, 30, 0, 0},
-      {"a spot opened past 160 degrees is culled by its sphere only", {0.2f, 0.85f, -10}, {0.2f, 0.85f, 0}, 170, all, all},
+      {"a torch at the eye lights the middle", "spot", {0, 1, -10}, {0, 1, 0}, 52, 18, 20, all * 3 / 5},
+      {"a torch beside and below the eye lights more of its side", "spot", {0.2f, 0.85f, -10}, {0.2f, 0.85f, 0}, 52, 18, 20,
+       all - 20},
+      {"a spot beside the road aimed across it", "spot", {6, 3, 0}, {-2, 0, 2}, 40, 18, 4, all - 20},
+      {"a spot behind the camera aimed away from the view", "spot", {0, 1, -11}, {0, 1, -20}, 30, 18, 0, 0},
+      {"a spot opened past 160 degrees is culled by its sphere only", "spot", {0.2f, 0.85f, -10}, {0.2f, 0.85f, 0}, 170,
+       18, all, all},
+      {"a lamp up to the left, its sphere's box cut to its outline", "point", {-5, 4, 2}, {}, 0, 6, 40, 75},
+      {"a lamp around the camera lights everything", "point", {0, 1, -9}, {}, 0, 4, all, all},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Stage s;
     s.camera("Main");
-    Light* spot = s.light("Spot", "spot", c.position);
-    spot->range = 18;
-    spot->spotAngle = c.spotAngle;
-    spot->gameObject().transform().setRotation(Transform::lookRotation(c.aim - c.position));
+    Light* light = s.light("Light", c.type, c.position);
+    light->range = c.range;
+    light->spotAngle = c.spotAngle;
+    if (c.aim != glm::vec3(0)) light->gameObject().transform().setRotation(Transform::lookRotation(c.aim - c.position));
     const RenderFrame& f = s.build();
     ASSERT_EQ(f.lights.size(), 1u);
     auto listed = [&](int tile) { return f.lightTiles.count(tile) == 1; };
@@ -223,17 +230,20 @@ TEST(FrameBuilder, SpotLightsAreListedOnlyWhereTheirConeReaches) {
     for (int t = 0; t < all; ++t) tiles += listed(t);
     EXPECT_GE(tiles, c.fewestTiles);
     EXPECT_LE(tiles, c.mostTiles);
-    // Points on rays of the cone out to its range, the rim included.
+    // Points on rays out to the range: around the axis of a spot's cone, its rim included;
+    // every way from a lamp (the far side too).
     const LightItem& l = f.lights[0];
+    const bool spot = l.kind == LightItem::Kind::Spot;
     const glm::vec3 side = glm::normalize(glm::cross(l.direction, glm::vec3(0.3f, 1, 0.1f)));
     const glm::vec3 up = glm::cross(side, l.direction);
-    const float sinOuter = std::sqrt(1 - l.cosOuter * l.cosOuter);
+    const float sinOuter = spot ? std::sqrt(1 - l.cosOuter * l.cosOuter) : 1;
     int seen = 0, missed = 0;
     for (int a = 0; a < 48; ++a)
-      for (float spread : {0.f, 0.5f, 0.999f})
-        for (float reach : {0.5f, 3.f, 9.f, 17.9f}) {
+      for (float spread : {0.f, 0.5f, 0.999f, -0.5f, -0.999f})
+        for (float reach : {0.5f, 0.3f * l.range, 0.6f * l.range, 0.995f * l.range}) {
           const float turn = static_cast<float>(a) / 48 * 6.2831853f;
-          const float sine = spread * sinOuter, cosine = std::sqrt(1 - sine * sine);
+          const float sine = std::abs(spread) * sinOuter;
+          const float cosine = std::sqrt(1 - sine * sine) * (spread < 0 && !spot ? -1.f : 1.f);
           const glm::vec3 ray = cosine * l.direction + sine * (std::cos(turn) * side + std::sin(turn) * up);
           const glm::vec4 clip = f.projection * f.view * glm::vec4(l.position + ray * reach, 1);
           if (clip.w <= 0) continue;
@@ -244,7 +254,7 @@ TEST(FrameBuilder, SpotLightsAreListedOnlyWhereTheirConeReaches) {
           ++seen;
           if (!listed(y * LightTiles::kTilesX + x)) ++missed;
         }
-    EXPECT_EQ(missed, 0) << "of " << seen << " points the spot lights on screen";
+    EXPECT_EQ(missed, 0) << "of " << seen << " points the light reaches on screen";
   }
 }
 
