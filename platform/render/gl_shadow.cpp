@@ -43,8 +43,9 @@ float spotShadow(vec3 world, vec3 n) {
   if (s.w <= 0.0) return 1.0;
   vec3 c = s.xyz / s.w;
   if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0)))) return 1.0;
-  if (uShadowParams.y < 0.5) return texture(uShadowMap, c);
-  float t = uShadowParams.z;
+  // Four taps a texel apart for soft shadows, four on the point for hard ones: a software
+  // rasteriser without branches would take a hard tap besides the four soft ones.
+  float t = uShadowParams.z * uShadowParams.y;
   return 0.25 * (texture(uShadowMap, c + vec3(-t, -t, 0.0)) + texture(uShadowMap, c + vec3(t, -t, 0.0)) +
                  texture(uShadowMap, c + vec3(-t, t, 0.0)) + texture(uShadowMap, c + vec3(t, t, 0.0)));
 }
