@@ -28,11 +28,13 @@ float RenderScale::update(double frameMs) {
   std::sort(window_.begin(), window_.end());
   const double slow = window_[std::min(window_.size() - 1, window_.size() * 9 / 10)];
   window_.clear();
-  const double budget = options_.budgetMs;
+  // The 90th percentile is held a little under the budget, so that the slowest frames of
+  // a stretch (the machine's own hiccups) still fit in it.
+  const double budget = options_.headroom * options_.budgetMs;
   float next = scale_;
   if (slow > budget) {
     // The scene's cost goes with its pixels, the square of the scale; the rest of the
-    // frame does not shrink, so aim a little under the budget and let later steps settle.
+    // frame does not shrink, so aim a little under and let later steps settle.
     next = std::min(scale_ * 0.95f, scale_ * static_cast<float>(std::sqrt(0.9 * budget / slow)));
   } else if (slow < 0.7 * budget) {
     next = scale_ * 1.08f;

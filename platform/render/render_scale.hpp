@@ -17,6 +17,8 @@ class RenderScale {
  public:
   struct Options {
     double budgetMs = 1000.0 / 60;
+    /// The share of the budget the frame at the 90th percentile is held under.
+    double headroom = 0.9;
     int settleFrames = 30;
   };
 
