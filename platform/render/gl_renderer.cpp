@@ -314,6 +314,14 @@ class GlRenderer : public Renderer {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
+    if (cover >= 0 && target_.fbo && !scaledBlitWarmed_) {
+      // A blit that scales is drawn by a shader the rasteriser compiles at its first use,
+      // which would otherwise be the frame the render scale first comes down in: one here,
+      // into pixels the cover's clear replaces.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+      glBlitFramebuffer(0, 0, 1, 1, a.x, a.y, a.x + 2, a.y + 2, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      scaledBlitWarmed_ = true;
+    }
     if (cover < 0) {
       ui_.warmUnderPicture(window);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
@@ -628,6 +636,7 @@ class GlRenderer : public Renderer {
   Target warmTarget_;
   bool warming_ = false;
   int coveredFrames_ = 0;  // in a row, this one included
+  bool scaledBlitWarmed_ = false;
   std::chrono::steady_clock::time_point warmDeadline_;
   glm::ivec2 window_{0};
   RenderStats stats_;

@@ -60,19 +60,30 @@ TEST(RenderScale, OneSlowFrameMovesNothingAndALighterSceneComesBackUp) {
 }
 
 // A heavy view coming in (the cover lifting off the village) is paid for only a few
-// frames: a run of three frames far over the budget brings the scale down at once.
+// frames: a run of three frames well over the budget brings the scale down at once, and
+// far enough that the frames after it fit, for a view far over the budget and for one
+// only somewhat over it.
 TEST(RenderScale, AHeavySceneArrivingIsActedOnWithinThreeFrames) {
-  RenderScale scale;
-  scale.setMinimum(0.25f);
-  for (int frame = 0; frame < 300; ++frame) scale.update(Load{3, 8}.at(scale.scale()));
-  ASSERT_EQ(scale.scale(), 1);
-  int over = 0;
-  for (int frame = 0; frame < 600; ++frame) {
-    const double ms = Load{4, 40}.at(scale.scale());
-    if (ms > 1.5 * 1000.0 / 60) ++over;
-    scale.update(ms);
+  const struct {
+    const char* name;
+    Load load;
+  } cases[] = {
+      {"far over: 44 ms at full size", {4, 40}},
+      {"somewhat over: 22 ms at full size", {3, 19}},
+  };
+  for (const auto& c : cases) {
+    RenderScale scale;
+    scale.setMinimum(0.25f);
+    for (int frame = 0; frame < 300; ++frame) scale.update(Load{3, 8}.at(scale.scale()));
+    ASSERT_EQ(scale.scale(), 1);
+    int over = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+      const double ms = c.load.at(scale.scale());
+      if (ms > 1000.0 / 60) ++over;
+      scale.update(ms);
+    }
+    EXPECT_LE(over, 3) << c.name << ": frames over the budget after the heavy scene came in";
   }
-  EXPECT_LE(over, 3) << "frames far over the budget after the heavy scene came in";
 }
 
 }  // namespace
