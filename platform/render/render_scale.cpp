@@ -22,7 +22,7 @@ float RenderScale::update(double frameMs) {
   // once, not after a whole stretch of slow frames.
   constexpr std::size_t kUrgentFrames = 3;
   const bool urgent = window_.size() >= kUrgentFrames &&
-                      *std::min_element(window_.end() - kUrgentFrames, window_.end()) > 1.5 * options_.budgetMs;
+                      *std::min_element(window_.end() - kUrgentFrames, window_.end()) > 1.25 * options_.budgetMs;
   if (!urgent && static_cast<int>(window_.size()) < std::max(options_.settleFrames, 1)) return scale_;
   // The frame at about the 90th percentile: the budget is for the slow frames too.
   std::sort(window_.begin(), window_.end());
@@ -35,8 +35,12 @@ float RenderScale::update(double frameMs) {
   if (slow > budget) {
     // The scene's cost goes with its pixels, the square of the scale; the rest of the
     // frame does not shrink, so aim a little under and let later steps settle.
-    next = std::min(scale_ * 0.95f, scale_ * static_cast<float>(std::sqrt(0.9 * budget / slow)));
-  } else if (slow < 0.7 * budget) {
+    // A cut made at once aims lower still, as its estimate has only a few frames behind it
+    // and the next look comes a whole stretch later.
+    const double aim = (urgent ? 0.8 : 0.9) * budget;
+    next = std::min(scale_ * 0.95f, scale_ * static_cast<float>(std::sqrt(aim / slow)));
+  } else if (slow * 1.08 * 1.08 < 0.9 * budget) {
+    // A step up grows the frame by its pixels at most: taken only where it still fits.
     next = scale_ * 1.08f;
   }
   next = std::clamp(quantise(next), minimum_, 1.f);

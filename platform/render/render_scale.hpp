@@ -18,7 +18,7 @@ class RenderScale {
   struct Options {
     double budgetMs = 1000.0 / 60;
     /// The share of the budget the frame at the 90th percentile is held under.
-    double headroom = 0.9;
+    double headroom = 0.85;
     int settleFrames = 30;
   };
 
