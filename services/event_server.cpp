@@ -271,6 +271,7 @@ class EventServer::Loop {
   void close(Connection& c);
   void sweep();
   void stopAccepting();
+  int pollIdle(epoll_event* events, int capacity);
 
   EventServer& server_;
   int epoll_ = -1;
@@ -295,7 +296,13 @@ void EventServer::Loop::run() {
   epoll_event events[kEvents];
   while (true) {
     const int wait = again_.empty() ? static_cast<int>(kSweep.count()) : 0;
-    const int ready = epoll_wait(epoll_, events, kEvents, wait);
+    int ready = epoll_wait(epoll_, events, kEvents, 0);
+    if (ready == 0 && wait != 0) {
+      ready = pollIdle(events, kEvents);
+      if (ready == 0) {
+        ready = epoll_wait(epoll_, events, kEvents, wait);
+      }
+    }
     if (ready < 0 && errno != EINTR) {
       std::cerr << "kumbaring-services: epoll_wait failed: " << std::strerror(errno) << '\n';
       break;
@@ -352,6 +359,21 @@ void EventServer::Loop::run() {
       break;
     }
   }
+}
+
+// Polls without sleeping for up to options.idlePoll, yielding the core
+// between polls to any other thread that is ready (the writer, the other
+// loops); returns the events found, 0 when none came.
+int EventServer::Loop::pollIdle(epoll_event* events, int capacity) {
+  const auto until = Clock::now() + server_.options_.idlePoll;
+  while (Clock::now() < until) {
+    sched_yield();
+    const int ready = epoll_wait(epoll_, events, capacity, 0);
+    if (ready != 0) {
+      return ready;
+    }
+  }
+  return 0;
 }
 
 void EventServer::Loop::stopAccepting() {

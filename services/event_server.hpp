@@ -35,6 +35,12 @@ struct EventServerOptions {
   std::size_t keepAliveMaxRequests = 10000;
   /// Time an answer may wait for the client to take its next byte.
   std::chrono::milliseconds writeTimeout{5000};
+  /// Time a loop with nothing to do keeps polling, yielding its core
+  /// between polls, before it sleeps until an event wakes it; 0 sleeps at
+  /// once. What arrives within it (the next request of a connection just
+  /// answered, a write's completion) is taken without the sleep and the
+  /// wake-up, which on a virtual machine cost tens of microseconds.
+  std::chrono::microseconds idlePoll{50};
   RequestParser::Limits limits;
   /// The answer to a body over limits.maxBody (the connection is then closed).
   HttpResponse bodyTooLarge{413, {}, {}};

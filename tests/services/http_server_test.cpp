@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -193,6 +194,27 @@ TEST_F(HttpServer, ClientsThatLeaveEarlyAreForgotten) {
   }
   EXPECT_EQ(get(port(), "/ping").body, "pong");
   EXPECT_EQ(postLeaderboard(port(), "playerupdate=p&score=2&gamename=g&gamedata=d").body, "OK");
+}
+
+// A loop polls a little before it sleeps: once the clients are quiet it must
+// still go to sleep, not keep the cores busy polling.
+TEST_F(HttpServer, AQuietServerSleeps) {
+  const int fd = connectFrom("127.0.0.1", port());
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(sendRequest(fd, "GET /ping HTTP/1.1\r\n\r\n").body, "pong");
+  }
+  const auto cpu = [] {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  };
+  const auto before = cpu();
+  std::this_thread::sleep_for(milliseconds(400));
+  const auto used = cpu() - before;
+  close(fd);
+  // A loop that never slept would use the whole 400 ms of a core.
+  EXPECT_LT(used, milliseconds(100)) << std::chrono::duration_cast<milliseconds>(used).count() << " ms";
 }
 
 // A stop closes idle connections at once and lets a request that is on its
