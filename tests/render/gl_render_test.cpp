@@ -22,6 +22,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How a picture drawn differs from the stored one of the same name (after storing it
+// anew when KUMBARING_UPDATE_REFERENCE is set): the mean difference per channel, and the
+// shares of pixels more than 48 and more than 3 steps off in some channel.
+struct PictureDifference {
+  double mean = 0, far = 0, off = 0;
+  fs::path actual;  // the picture drawn, written for looking at
+};
+
+PictureDifference compareWithReference(const ImageData& shot, const std::string& name) {
+  PictureDifference result;
+  const fs::path reference = fs::path(KUMBARING_RENDER_REFERENCE) / (name + ".png");
+  result.actual = fs::temp_directory_path() / (name + "-actual.png");
+  shot.writePng(result.actual);
+  if (std::getenv("KUMBARING_UPDATE_REFERENCE")) {
+    fs::create_directories(reference.parent_path());
+    EXPECT_TRUE(shot.writePng(reference));
+  }
+  std::string error;
+  auto expected = ImageData::load(reference, &error);
+  EXPECT_TRUE(expected) << reference << ": " << error;
+  if (!expected || expected->width != shot.width || expected->height != shot.height) {
+    ADD_FAILURE() << reference << " is not of the picture's size";
+    result.mean = result.far = result.off = 1e9;
+    return result;
+  }
+  double sum = 0;
+  std::size_t far = 0, off = 0;
+  for (std::size_t i = 0; i < shot.rgba.size(); i += 4) {
+    int worst = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int d = std::abs(int(shot.rgba[i + c]) - int(expected->rgba[i + c]));
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    if (worst > 48) ++far;
+    if (worst > 3) ++off;
+  }
+  const double pixels = static_cast<double>(shot.rgba.size() / 4);
+  result.mean = sum / (pixels * 3);
+  result.far = static_cast<double>(far) / pixels;
+  result.off = static_cast<double>(off) / pixels;
+  return result;
+}
+
 // The picture of the RenderTest scene drawn offscreen, compared with the stored one.
 // Software rendering differs a little between Mesa builds and CPUs, so small differences
 // pass: the mean difference per channel must stay under 2 (of 255) and fewer than 0.5% of
@@ -45,31 +89,9 @@ TEST(GlRenderer, RenderTestSceneMatchesItsReferencePicture) {
   EXPECT_GE(renderer->stats().sceneDrawCalls, 5);
   EXPECT_EQ(renderer->stats().staticBatches, 5) << "one per colour of the static meshes";
 
-  const fs::path reference = fs::path(KUMBARING_RENDER_REFERENCE) / "RenderTest.png";
-  const fs::path actual = fs::temp_directory_path() / "RenderTest-actual.png";
-  shot.writePng(actual);
-  if (std::getenv("KUMBARING_UPDATE_REFERENCE")) {
-    fs::create_directories(reference.parent_path());
-    ASSERT_TRUE(shot.writePng(reference));
-  }
-  auto expected = ImageData::load(reference, &error);
-  ASSERT_TRUE(expected) << reference << ": " << error;
-  ASSERT_EQ(expected->width, shot.width);
-  ASSERT_EQ(expected->height, shot.height);
-  double sum = 0;
-  std::size_t far = 0;
-  for (std::size_t i = 0; i < shot.rgba.size(); i += 4) {
-    int worst = 0;
-    for (std::size_t c = 0; c < 3; ++c) {
-      int d = std::abs(int(shot.rgba[i + c]) - int(expected->rgba[i + c]));
-      sum += d;
-      worst = std::max(worst, d);
-    }
-    if (worst > 48) ++far;
-  }
-  const double pixels = static_cast<double>(shot.rgba.size() / 4);
-  EXPECT_LT(sum / (pixels * 3), 2.0) << "mean difference; picture drawn: " << actual;
-  EXPECT_LT(static_cast<double>(far) / pixels, 0.005) << "pixels far off; picture drawn: " << actual;
+  const PictureDifference d = compareWithReference(shot, "RenderTest");
+  EXPECT_LT(d.mean, 2.0) << "mean difference; picture drawn: " << d.actual;
+  EXPECT_LT(d.far, 0.005) << "pixels far off; picture drawn: " << d.actual;
 }
 
 // The heaviest story scenes at night, entered from Boot as a player reaches them and drawn
@@ -96,32 +118,10 @@ TEST(GlRenderer, HeavyStoryScenesMatchTheirReferencePictures) {
     ASSERT_GT(renderer->stats().sceneDrawCalls, 0) << "the loading cover has lifted";
     EXPECT_GT(renderer->stats().shadowDrawCalls, 0) << "the torch casts";
     ImageData shot = renderer->capture();
-    const fs::path reference = fs::path(KUMBARING_RENDER_REFERENCE) / (std::string(scene) + ".png");
-    const fs::path actual = fs::temp_directory_path() / (std::string(scene) + "-actual.png");
-    shot.writePng(actual);
-    if (std::getenv("KUMBARING_UPDATE_REFERENCE")) {
-      ASSERT_TRUE(shot.writePng(reference));
-    }
-    auto expected = ImageData::load(reference, &error);
-    ASSERT_TRUE(expected) << reference << ": " << error;
-    ASSERT_EQ(expected->width, shot.width);
-    ASSERT_EQ(expected->height, shot.height);
-    double sum = 0;
-    std::size_t far = 0, off = 0;
-    for (std::size_t i = 0; i < shot.rgba.size(); i += 4) {
-      int worst = 0;
-      for (std::size_t c = 0; c < 3; ++c) {
-        const int d = std::abs(int(shot.rgba[i + c]) - int(expected->rgba[i + c]));
-        sum += d;
-        worst = std::max(worst, d);
-      }
-      if (worst > 48) ++far;
-      if (worst > 3) ++off;
-    }
-    const double pixels = static_cast<double>(shot.rgba.size() / 4);
-    EXPECT_LT(sum / (pixels * 3), 2.0) << "mean difference; picture drawn: " << actual;
-    EXPECT_LT(static_cast<double>(far) / pixels, 0.005) << "pixels far off; picture drawn: " << actual;
-    EXPECT_LT(static_cast<double>(off) / pixels, 0.0005) << "pixels a few steps off; picture drawn: " << actual;
+    const PictureDifference d = compareWithReference(shot, scene);
+    EXPECT_LT(d.mean, 2.0) << "mean difference; picture drawn: " << d.actual;
+    EXPECT_LT(d.far, 0.005) << "pixels far off; picture drawn: " << d.actual;
+    EXPECT_LT(d.off, 0.0005) << "pixels a few steps off; picture drawn: " << d.actual;
   }
 }
 
