@@ -362,7 +362,7 @@ namespace {
 // Every text samples the same kind of texture: no side of its texture is a power of two
 // long (a side that would be is one clear texel longer), and the share the text fills is
 // what the painter scales its coordinates by.
-TEST(GlTextCache, NoSideOfATextsTextureIsAPowerOfTwo) {
+TEST(GlRenderer, NoSideOfATextsTextureIsAPowerOfTwo) {
   std::string error;
   auto window = test::openOffscreen({64, 64}, &error);
   ASSERT_TRUE(window) << error;
