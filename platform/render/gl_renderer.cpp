@@ -295,10 +295,7 @@ class GlRenderer : public Renderer {
     }
     const glm::ivec2 a(placement.origin), b(placement.origin + placement.size);
     if (cover < 0) {
-      stats_.shadowDrawCalls = shadow_.render(frame, [this](const MeshData* m) {
-        const GpuMesh& g = gpu(m);
-        return GlShadow::Mesh{g.vao, g.count, g.skinVbo != 0};
-      });
+      stats_.shadowDrawCalls = drawShadow(frame);
       ensureTarget(scene);
       glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
       glViewport(0, 0, scene.x, scene.y);
@@ -383,7 +380,14 @@ class GlRenderer : public Renderer {
 
   void ensureTarget(const glm::ivec2& size) {
     if (!target_.fbo || size != target_.size) target_.make(size);
-    targetSize_ = size;
+  }
+
+  // The shadow map of the frame's shadowed light, its casters drawn from their uploads.
+  int drawShadow(const RenderFrame& f) {
+    return shadow_.render(f, [this](const MeshData* m) {
+      const GpuMesh& g = gpu(m);
+      return GlShadow::Mesh{g.vao, g.count, g.skinVbo != 0};
+    });
   }
 
   const GpuMesh& gpu(const MeshData* mesh) {
@@ -440,10 +444,7 @@ class GlRenderer : public Renderer {
       for (const DrawItem& item : f.shadow.casters) (item.jointOffset >= 0 && gpu(item.mesh).skinVbo ? skinned : plain) = true;
       const std::tuple<int, int, GLuint> keys[] = {{kShadowPass, 0, 0}, {kShadowPass, 1, 0}};
       if ((plain && !warmed_.count(keys[0])) || (skinned && !warmed_.count(keys[1]))) {
-        shadow_.render(f, [this](const MeshData* m) {
-          const GpuMesh& g = gpu(m);
-          return GlShadow::Mesh{g.vao, g.count, g.skinVbo != 0};
-        });
+        drawShadow(f);
         if (plain) warmed_.insert(keys[0]);
         if (skinned) warmed_.insert(keys[1]);
         if (late()) return;
@@ -508,8 +509,8 @@ class GlRenderer : public Renderer {
     }
     static_assert(LightTiles::kTilesX == 16 && LightTiles::kTilesX * LightTiles::kTilesY == 144, "as the shader's TILES");
     glUniform4uiv(u_.lightTiles, static_cast<GLsizei>(f.lightTiles.packed.size() / 4), f.lightTiles.packed.data());
-    glUniform2f(u_.tileScale, static_cast<float>(LightTiles::kTilesX) / static_cast<float>(targetSize_.x),
-                static_cast<float>(LightTiles::kTilesY) / static_cast<float>(targetSize_.y));
+    glUniform2f(u_.tileScale, static_cast<float>(LightTiles::kTilesX) / static_cast<float>(target_.size.x),
+                static_cast<float>(LightTiles::kTilesY) / static_cast<float>(target_.size.y));
     if (n > 0) {
       glUniform4fv(u_.lightPos, n, glm::value_ptr(pos[0]));
       glUniform4fv(u_.lightDir, n, glm::value_ptr(dir[0]));
@@ -628,7 +629,6 @@ class GlRenderer : public Renderer {
   std::uint64_t batchesFilling_ = 0;   // of those in batches_, maybe not all yet
   std::uint64_t meshUploads_ = 0;
   Target target_;
-  glm::ivec2 targetSize_{0};
   // Getting a scene ready behind a cover: the kinds of draw done once (pass, skinned,
   // texture), into a target of four pixels.
   static constexpr int kDepthPass = 0, kLitPass = 1, kBlendedPass = 2, kShadowPass = 3;

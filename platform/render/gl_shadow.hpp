@@ -12,11 +12,12 @@ namespace kb {
 
 /// The spot light's shadow map: a square depth texture drawn from the light each frame
 /// before the scene, and what the lit shader needs to sample it (hardware depth compare,
-/// a 2x2 filtered tap for hard shadows, four for soft ones).
+/// four taps a texel apart for soft shadows, the same four on the point for hard ones).
 ///
 /// The lit fragment shader declares `float spotShadow(vec3 world, vec3 normal)` and appends
 /// `fragmentSource()`, which defines it (with the light's position as a uniform of its
-/// own); it multiplies the shadow light's contribution by it (1 lit, 0 in shadow). Needs a current GL context throughout.
+/// own); it multiplies the shadow light's contribution by it (1 lit, 0 in shadow). Needs a
+/// current GL context throughout.
 class GlShadow {
  public:
   /// A mesh as uploaded by the renderer.

@@ -91,8 +91,7 @@ const GlTextCache::Entry* GlTextCache::get(const std::string& text, int pixelSiz
   auto stored = [](int n) { return (n & (n - 1)) != 0 ? n : n == 1 ? 3 : n + 1; };
   const glm::ivec2 texels(stored(rgba->w), stored(rgba->h));
   e.uvScale = glm::vec2(e.size) / glm::vec2(texels);
-  glGenTextures(1, &e.texture);
-  glBindTexture(GL_TEXTURE_2D, e.texture);
+  e.texture = newTexture();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (texels == e.size) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
@@ -105,13 +104,20 @@ const GlTextCache::Entry* GlTextCache::get(const std::string& text, int pixelSiz
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  SDL_FreeSurface(rgba);
+  ++uploads_;
+  return &entries_.emplace(std::move(key), e).first->second;
+}
+
+GLuint GlTextCache::newTexture() {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  SDL_FreeSurface(rgba);
-  ++uploads_;
-  return &entries_.emplace(std::move(key), e).first->second;
+  return texture;
 }
 
 void GlTextCache::endFrame() {

@@ -39,6 +39,9 @@ class GlTextCache {
   /// texture is a power of two long, so that every text samples the same kind of texture:
   /// a software rasteriser compiles a shader variant for each kind at its first draw.
   const Entry* get(const std::string& text, int pixelSize, int wrapWidth);
+  /// A new texture of the kind texts are drawn into (linear filters, clamped), bound to
+  /// GL_TEXTURE_2D, with no image yet.
+  static GLuint newTexture();
   /// Texts drawn into textures so far.
   std::uint64_t uploads() const { return uploads_; }
   /// Ends a frame: frees textures unused for the last few hundred frames.

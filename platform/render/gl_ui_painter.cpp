@@ -197,15 +197,9 @@ void GlUiPainter::warmTextKind() {
   textKindWarmed_ = true;
   const glm::ivec2 size(3);
   const std::vector<std::uint8_t> clear(static_cast<std::size_t>(size.x * size.y) * 4, 0);
-  GLuint texture = 0;  // as GlTextCache makes them
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  const GLuint texture = GlTextCache::newTexture();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   pixel(texture);
   glDeleteTextures(1, &texture);
 }

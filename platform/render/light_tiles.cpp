@@ -119,11 +119,11 @@ void LightTiles::assign(const std::vector<LightItem>& lights, const glm::mat4& v
         // Within the box, a tile in its corners may still miss the sphere (and a spot's
         // cone): both are tested against the tile's planes.
         bool missed = false;
-        for (const glm::vec4& p : tilePlanes(x, y)) {
-          if (!local) break;
-          const glm::vec3 n(p);
-          if (glm::dot(n, c) + p.w < -r || (culledByCone && outside(cone, n, p.w))) missed = true;
-        }
+        if (local)
+          for (const glm::vec4& p : tilePlanes(x, y)) {
+            const glm::vec3 n(p);
+            if (glm::dot(n, c) + p.w < -r || (culledByCone && outside(cone, n, p.w))) missed = true;
+          }
         if (missed) continue;
         std::uint32_t& t = packed[static_cast<std::size_t>(y * kTilesX + x)];
         const std::uint32_t n = t & 15u;
